@@ -1,0 +1,33 @@
+#include <memory>
+#include <mutex>
+
+#include "common/d2xx/d2xx.h"
+#include "common/d2xx/ftdi_backend.h"
+#include "emulator/environment.h"
+
+namespace d2xx {
+namespace {
+
+std::unique_ptr<Backend>& slot() {
+  static std::unique_ptr<Backend> current;
+  return current;
+}
+
+}  // namespace
+
+Backend& backend() {
+  static std::once_flag chosen;
+  std::call_once(chosen, [] {
+    if (slot()) return;
+    if (auto emulated = emu::backendFromEnvironment()) {
+      slot() = std::move(emulated);
+    } else {
+      slot() = makeFtdiBackend();
+    }
+  });
+  return *slot();
+}
+
+void setBackend(std::unique_ptr<Backend> next) { slot() = std::move(next); }
+
+}  // namespace d2xx
