@@ -28,6 +28,8 @@ Backend& backend() {
   return *slot();
 }
 
-void setBackend(std::unique_ptr<Backend> next) { slot() = std::move(next); }
+void setBackend(std::unique_ptr<Backend> next) {
+  slot() = std::move(next);
+}
 
 }  // namespace d2xx

@@ -42,13 +42,21 @@ Backend& backend();
 // call it before any device call is made.
 void setBackend(std::unique_ptr<Backend> next);
 
-inline Status createDeviceList(std::uint32_t& count) { return backend().createDeviceList(count); }
-inline Status open(std::uint32_t index, Handle& handle) { return backend().open(index, handle); }
-inline Status close(Handle handle) { return backend().close(handle); }
+inline Status createDeviceList(std::uint32_t& count) {
+  return backend().createDeviceList(count);
+}
+inline Status open(std::uint32_t index, Handle& handle) {
+  return backend().open(index, handle);
+}
+inline Status close(Handle handle) {
+  return backend().close(handle);
+}
 inline Status setTimeouts(Handle handle, std::uint32_t readMs, std::uint32_t writeMs) {
   return backend().setTimeouts(handle, readMs, writeMs);
 }
-inline Status purge(Handle handle, std::uint32_t mask) { return backend().purge(handle, mask); }
+inline Status purge(Handle handle, std::uint32_t mask) {
+  return backend().purge(handle, mask);
+}
 inline Status write(Handle handle, const std::uint8_t* data, std::uint32_t length,
                     std::uint32_t& written) {
   return backend().write(handle, data, length, written);
@@ -56,7 +64,11 @@ inline Status write(Handle handle, const std::uint8_t* data, std::uint32_t lengt
 inline Status read(Handle handle, std::uint8_t* data, std::uint32_t length, std::uint32_t& got) {
   return backend().read(handle, data, length, got);
 }
-inline Status resetDevice(Handle handle) { return backend().resetDevice(handle); }
-inline Status cyclePort(Handle handle) { return backend().cyclePort(handle); }
+inline Status resetDevice(Handle handle) {
+  return backend().resetDevice(handle);
+}
+inline Status cyclePort(Handle handle) {
+  return backend().cyclePort(handle);
+}
 
 }  // namespace d2xx

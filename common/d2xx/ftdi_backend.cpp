@@ -65,7 +65,8 @@ class FtdiBackend final : public Backend {
     ftdi_set_latency_timer(device->ctx, kLatencyMs);
     device->ctx->usb_read_timeout = kPollMs;
     device->index = index;
-    if (readTimeouts_.size() < devices_.size()) readTimeouts_.resize(devices_.size(), kDefaultReadTimeoutMs);
+    if (readTimeouts_.size() < devices_.size())
+      readTimeouts_.resize(devices_.size(), kDefaultReadTimeoutMs);
     handle = reinterpret_cast<Handle>(device);
     return kOk;
   }
@@ -167,6 +168,8 @@ class FtdiBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeFtdiBackend() { return std::make_unique<FtdiBackend>(); }
+std::unique_ptr<Backend> makeFtdiBackend() {
+  return std::make_unique<FtdiBackend>();
+}
 
 }  // namespace d2xx

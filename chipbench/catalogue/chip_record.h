@@ -1,0 +1,88 @@
+// One chip of the catalogue and the rules that derive its computed columns.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace chipbench {
+
+inline constexpr std::uint32_t kKB = 1024;
+inline constexpr std::uint32_t kMB = 1024 * 1024;
+
+// Type codes: 3 to 6 SPI flash, 10 to 12 24Cxx, 20 to 23 25xxx/95xxx, 30 to 32 and 35 to 37
+// 93Cxx in 8- and 16-bit organisation.
+[[nodiscard]] constexpr bool isFlashType(std::uint8_t type) {
+  return type >= 3 && type <= 6;
+}
+
+// 24Cxx and 93Cxx are 5 V parts; flash and 25xxx/95xxx are 3.3 V parts.
+[[nodiscard]] constexpr bool isFiveVoltType(std::uint8_t type) {
+  return (type >= 10 && type <= 12) || (type >= 30 && type <= 37);
+}
+
+// The capacity text: "16 B", "64 KB", "16 MB".
+struct SizeLabel {
+  std::array<char, 12> text{};
+  std::uint8_t length = 0;
+
+  [[nodiscard]] constexpr std::string_view view() const { return {text.data(), length}; }
+  constexpr operator std::string_view() const { return view(); }  // NOLINT: reads as a text
+};
+
+[[nodiscard]] constexpr SizeLabel makeSizeLabel(std::uint32_t size) {
+  std::uint32_t number = size;
+  std::string_view unit = "B";
+  if (size >= kMB) {
+    number = size / kMB;
+    unit = "MB";
+  } else if (size >= kKB) {
+    number = size / kKB;
+    unit = "KB";
+  }
+  std::array<char, 10> digits{};
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  SizeLabel label;
+  std::size_t at = 0;
+  while (count > 0) label.text[at++] = digits[--count];
+  label.text[at++] = ' ';
+  for (char c : unit) label.text[at++] = c;
+  label.length = static_cast<std::uint8_t>(at);
+  return label;
+}
+
+// EEPROMs carry 25, which no operation uses; flash scales the erase progress with its size.
+[[nodiscard]] constexpr std::uint16_t eraseTicksFor(std::uint8_t type, std::uint32_t size) {
+  if (!isFlashType(type)) return 25;
+  if (size <= 512 * kKB) return 50;
+  return static_cast<std::uint16_t>(size / kMB * 100);
+}
+
+struct ChipRecord {
+  std::string_view name;
+  SizeLabel sizeLabel;
+  std::uint32_t size = 0;
+  std::uint32_t jedecId = 0;  // manufacturer << 16 | memory type << 8 | capacity; 0 = none
+  std::uint16_t shortId = 0;  // first byte << 8 | second byte; 0 = none
+  std::uint16_t eraseTicks = 0;
+  std::uint8_t chipType = 0;
+};
+
+[[nodiscard]] constexpr ChipRecord chip(std::string_view name, std::uint32_t size,
+                                        std::uint32_t jedecId, std::uint16_t shortId,
+                                        std::uint8_t type) {
+  return ChipRecord{name,    makeSizeLabel(size),       size, jedecId,
+                    shortId, eraseTicksFor(type, size), type};
+}
+
+struct ChipFamily {
+  std::string_view label;  // empty for the no-selection entry, whose label is a translated text
+  std::span<const ChipRecord> chips;
+};
+
+}  // namespace chipbench

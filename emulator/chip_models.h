@@ -1,0 +1,16 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "emulator/programmer.h"
+
+namespace emu {
+
+// The catalogue chip whose name starts with `name` as its first word ("W25Q64", "24C02",
+// "93C46"); `org` 16 picks the 16-bit organisation of a 93Cxx.
+[[nodiscard]] std::optional<ChipModel> findChipModel(std::string_view name, int org,
+                                                     std::string& error);
+
+}  // namespace emu

@@ -1,0 +1,209 @@
+#include "emulator/config.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+namespace emu {
+namespace {
+
+enum class Argument { None, Hex, Decimal, Text };
+
+struct FaultKind {
+  std::string_view name;
+  Argument argument;
+};
+
+// Faults of the link layer first, then of the programmer, then of the boot loader.
+constexpr std::array kFaultKinds{
+    FaultKind{"writefail", Argument::None},   FaultKind{"shortwrite", Argument::None},
+    FaultKind{"readfail", Argument::None},    FaultKind{"unplug", Argument::None},
+    FaultKind{"closefail", Argument::None},   FaultKind{"silent", Argument::None},
+    FaultKind{"short", Argument::None},       FaultKind{"blockreply", Argument::Hex},
+    FaultKind{"final", Argument::Hex},        FaultKind{"ident", Argument::Text},
+    FaultKind{"greeting", Argument::Decimal}, FaultKind{"ackstop", Argument::Decimal},
+    FaultKind{"verifybyte", Argument::Hex},   FaultKind{"leavefail", Argument::None},
+};
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+  std::vector<std::string_view> parts;
+  while (true) {
+    const auto at = text.find(separator);
+    parts.push_back(text.substr(0, at));
+    if (at == std::string_view::npos) return parts;
+    text.remove_prefix(at + 1);
+  }
+}
+
+bool parseDecimal(std::string_view text, std::uint32_t& value) {
+  if (text.empty()) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc{} && end == text.data() + text.size();
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool parseHex(std::string_view text, std::vector<std::uint8_t>& bytes) {
+  if (text.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = hexDigit(text[i]);
+    const int low = hexDigit(text[i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+  }
+  return true;
+}
+
+bool parseFault(std::string_view text, Fault& fault, std::string& error) {
+  std::string_view spec = text;
+  if (const auto at = spec.find('@'); at != std::string_view::npos) {
+    if (!parseDecimal(spec.substr(at + 1), fault.at) || fault.at == 0) {
+      error = "the occurrence after '@' must be a number from 1 up: '" + std::string(text) + "'";
+      return false;
+    }
+    spec = spec.substr(0, at);
+  }
+  std::string_view argument;
+  bool hasArgument = false;
+  if (const auto colon = spec.find(':'); colon != std::string_view::npos) {
+    argument = spec.substr(colon + 1);
+    hasArgument = true;
+    spec = spec.substr(0, colon);
+  }
+  const auto* kind = std::find_if(kFaultKinds.begin(), kFaultKinds.end(),
+                                  [&](const FaultKind& k) { return k.name == spec; });
+  if (kind == kFaultKinds.end()) {
+    error = "unknown fault '" + std::string(spec) + "'";
+    return false;
+  }
+  fault.kind = std::string(spec);
+  bool ok = true;
+  switch (kind->argument) {
+    case Argument::None:
+      ok = !hasArgument;
+      break;
+    case Argument::Hex:
+      ok = hasArgument && parseHex(argument, fault.bytes);
+      break;
+    case Argument::Decimal:
+      ok = hasArgument && parseDecimal(argument, fault.number);
+      break;
+    case Argument::Text:
+      ok = hasArgument && !argument.empty() && argument.size() <= 16;
+      fault.text = std::string(argument);
+      break;
+  }
+  if (!ok) error = "bad argument for fault '" + fault.kind + "': '" + std::string(text) + "'";
+  return ok;
+}
+
+bool parseDevices(std::string_view value, std::vector<DeviceKind>& devices, std::string& error) {
+  devices.clear();
+  if (value == "none") return true;
+  for (std::string_view name : split(value, '+')) {
+    if (name == "programmer") {
+      devices.push_back(DeviceKind::Programmer);
+    } else if (name == "bootloader") {
+      devices.push_back(DeviceKind::Bootloader);
+    } else if (name == "other") {
+      devices.push_back(DeviceKind::Other);
+    } else {
+      error = "unknown device '" + std::string(name) + "' (programmer, bootloader, other or none)";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool apply(Config& config, std::string_view key, std::string_view value, std::string& error) {
+  const auto bad = [&](std::string_view expected) {
+    error = "bad value '" + std::string(value) + "' for " + std::string(key) + " (expected " +
+            std::string(expected) + ")";
+    return false;
+  };
+  if (key == "devices") return parseDevices(value, config.devices, error);
+  if (key == "firmware") {
+    if (value.size() != 3) return bad("three characters, e.g. 141");
+    config.firmware = std::string(value);
+  } else if (key == "supply") {
+    if (value != "3.3" && value != "5") return bad("3.3 or 5");
+    config.fiveVolt = value == "5";
+  } else if (key == "chip") {
+    if (value.empty()) return bad("a chip name such as W25Q64 or 24C02");
+    config.chip = std::string(value);
+  } else if (key == "org") {
+    if (value != "8" && value != "16") return bad("8 or 16");
+    config.org = value == "16" ? 16 : 8;
+  } else if (key == "socket") {
+    if (value != "A" && value != "B") return bad("A or B");
+    config.socket = value[0];
+  } else if (key == "fill") {
+    if (value == "ff") {
+      config.fill = Fill::Erased;
+    } else if (value == "zero") {
+      config.fill = Fill::Zero;
+    } else if (value == "pattern") {
+      config.fill = Fill::Pattern;
+    } else {
+      return bad("ff, zero or pattern");
+    }
+  } else if (key == "fault") {
+    for (std::string_view part : split(value, '+')) {
+      Fault fault;
+      if (!parseFault(part, fault, error)) return false;
+      config.faults.push_back(std::move(fault));
+    }
+  } else if (key == "trace") {
+    if (value.empty()) return bad("a file name");
+    config.trace = std::string(value);
+  } else {
+    error = "unknown key '" + std::string(key) +
+            "' (devices, firmware, supply, chip, org, socket, fill, fault, trace)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const Fault* Config::fault(std::string_view kind) const {
+  const auto it =
+      std::find_if(faults.begin(), faults.end(), [&](const Fault& f) { return f.kind == kind; });
+  return it == faults.end() ? nullptr : &*it;
+}
+
+std::optional<Config> parseConfig(std::string_view text, std::string& error) {
+  Config config;
+  if (text.empty()) return config;
+  for (std::string_view setting : split(text, ',')) {
+    const auto equals = setting.find('=');
+    if (equals == std::string_view::npos) {
+      error = "expected key=value, got '" + std::string(setting) + "'";
+      return std::nullopt;
+    }
+    if (!apply(config, setting.substr(0, equals), setting.substr(equals + 1), error)) {
+      return std::nullopt;
+    }
+  }
+  return config;
+}
+
+std::uint8_t fillByte(Fill fill, std::size_t address) {
+  switch (fill) {
+    case Fill::Erased:
+      return 0xFF;
+    case Fill::Zero:
+      return 0x00;
+    case Fill::Pattern:
+      // Changes every byte and differs between 256-byte pages, so a misplaced page shows.
+      return static_cast<std::uint8_t>(address * 7 + (address >> 8) * 13 + 0x5A);
+  }
+  return 0xFF;
+}
+
+}  // namespace emu

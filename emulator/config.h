@@ -1,0 +1,45 @@
+// The settings of the emulated devices, as given in MORVA_EMULATOR.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace emu {
+
+enum class DeviceKind { Programmer, Bootloader, Other };
+enum class Fill { Erased, Zero, Pattern };
+
+// One injected fault: a kind, its argument and the occurrence it hits (0 = every one).
+struct Fault {
+  std::string kind;
+  std::string text;                 // argument as written (ident)
+  std::vector<std::uint8_t> bytes;  // hex argument (blockreply, final, verifybyte)
+  std::uint32_t number = 0;         // decimal argument (greeting, ackstop)
+  std::uint32_t at = 0;
+};
+
+struct Config {
+  std::vector<DeviceKind> devices{DeviceKind::Programmer};
+  std::string firmware = "141";
+  bool fiveVolt = false;
+  std::string chip = "W25Q64";
+  int org = 8;
+  char socket = 'A';
+  Fill fill = Fill::Erased;
+  std::vector<Fault> faults;
+  std::string trace;
+
+  [[nodiscard]] const Fault* fault(std::string_view kind) const;
+};
+
+// Parses "key=value,key=value"; an empty text gives the defaults. On a bad key or value it
+// returns nothing and says why in `error`.
+[[nodiscard]] std::optional<Config> parseConfig(std::string_view text, std::string& error);
+
+// The byte at an address of a chip filled by `fill`.
+[[nodiscard]] std::uint8_t fillByte(Fill fill, std::size_t address);
+
+}  // namespace emu

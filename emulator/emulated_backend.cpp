@@ -1,0 +1,196 @@
+#include "emulator/emulated_backend.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "emulator/bootloader.h"
+#include "emulator/chip_models.h"
+#include "emulator/programmer.h"
+
+namespace emu {
+namespace {
+
+constexpr d2xx::Status kFailed = d2xx::kIoError;
+constexpr std::size_t kLoggedHead = 16;
+
+std::unique_ptr<Device> makeDevice(DeviceKind kind, const Config& config, const ChipModel& chip) {
+  switch (kind) {
+    case DeviceKind::Programmer:
+      return std::make_unique<Programmer>(config, chip);
+    case DeviceKind::Bootloader:
+      return makeBootloader(config);
+    case DeviceKind::Other:
+      break;
+  }
+  return std::make_unique<SilentDevice>();
+}
+
+}  // namespace
+
+EmulatedBackend::EmulatedBackend(Config config) : config_(std::move(config)) {
+  std::string error;
+  const auto chip = findChipModel(config_.chip, config_.org, error);
+  if (!chip) throw std::invalid_argument(error);
+  for (DeviceKind kind : config_.devices) {
+    Slot slot;
+    slot.device = makeDevice(kind, config_, *chip);
+    slots_.push_back(std::move(slot));
+  }
+  if (!config_.trace.empty()) trace_ = std::fopen(config_.trace.c_str(), "w");
+}
+
+EmulatedBackend::~EmulatedBackend() {
+  if (trace_ != nullptr) std::fclose(trace_);
+}
+
+Programmer* EmulatedBackend::programmer(std::size_t index) {
+  return dynamic_cast<Programmer*>(slots_.at(index).device.get());
+}
+
+bool EmulatedBackend::hits(const char* kind, std::uint32_t count) const {
+  const Fault* fault = config_.fault(kind);
+  return fault != nullptr && (fault->at == 0 || fault->at == count);
+}
+
+bool EmulatedBackend::countCall(Slot& slot) {
+  slot.callCount++;
+  if (const Fault* unplug = config_.fault("unplug")) {
+    if (slot.callCount >= unplug->at) slot.unplugged = true;
+  }
+  return !slot.unplugged;
+}
+
+EmulatedBackend::Slot* EmulatedBackend::slotFor(d2xx::Handle handle) {
+  const auto it = handles_.find(handle);
+  return it == handles_.end() ? nullptr : &slots_[it->second];
+}
+
+d2xx::Status EmulatedBackend::createDeviceList(std::uint32_t& count) {
+  std::lock_guard lock(mutex_);
+  count = static_cast<std::uint32_t>(slots_.size());
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::open(std::uint32_t index, d2xx::Handle& handle) {
+  std::lock_guard lock(mutex_);
+  handle = d2xx::kNoHandle;
+  if (index >= slots_.size()) return kFailed;
+  Slot& slot = slots_[index];
+  // A device is opened by one handle at a time, so a handle left open shows up here.
+  if (!countCall(slot) || slot.open) return kFailed;
+  slot.open = true;
+  slot.calls.opens++;
+  handle = nextHandle_++;
+  handles_[handle] = index;
+  traceEvent(index, "open");
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::close(d2xx::Handle handle) {
+  std::lock_guard lock(mutex_);
+  const auto it = handles_.find(handle);
+  if (it == handles_.end()) return kFailed;
+  const std::size_t index = it->second;
+  handles_.erase(it);
+  Slot& slot = slots_[index];
+  slot.open = false;
+  slot.calls.closes++;
+  traceEvent(index, "close");
+  if (!countCall(slot) || hits("closefail", slot.calls.closes)) return kFailed;
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::setTimeouts(d2xx::Handle handle, std::uint32_t readMs,
+                                          std::uint32_t /*writeMs*/) {
+  std::lock_guard lock(mutex_);
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  slot->calls.readTimeouts.push_back(readMs);
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::purge(d2xx::Handle handle, std::uint32_t mask) {
+  std::lock_guard lock(mutex_);
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  slot->calls.purges++;
+  if (mask == d2xx::kPurgeRxTx) slot->device->purge();
+  traceEvent(handles_[handle], "purge");
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* data,
+                                    std::uint32_t length, std::uint32_t& written) {
+  std::lock_guard lock(mutex_);
+  written = 0;
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  const std::span<const std::uint8_t> bytes(data, length);
+  slot->writeCount++;
+  slot->calls.writeHeads.emplace_back(data, data + std::min<std::size_t>(length, kLoggedHead));
+  slot->calls.writeLengths.push_back(length);
+  if (hits("writefail", slot->writeCount) || !slot->device->acceptsWrite(bytes)) return kFailed;
+  // A short write delivers half of the bytes and says so in the count.
+  const std::uint32_t taken = hits("shortwrite", slot->writeCount) ? length / 2 : length;
+  trace(handles_[handle], ">", data, taken);
+  slot->device->receive(bytes.first(taken));
+  written = taken;
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
+                                   std::uint32_t& got) {
+  std::lock_guard lock(mutex_);
+  got = 0;
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  slot->readCount++;
+  if (hits("readfail", slot->readCount)) return kFailed;
+  got = static_cast<std::uint32_t>(slot->device->take(data, length));
+  trace(handles_[handle], "<", data, got);
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::resetDevice(d2xx::Handle handle) {
+  std::lock_guard lock(mutex_);
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  slot->calls.resets++;
+  slot->device->resetDevice();
+  traceEvent(handles_[handle], "device reset");
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::cyclePort(d2xx::Handle handle) {
+  std::lock_guard lock(mutex_);
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  slot->calls.portCycles++;
+  slot->device->cyclePort();
+  traceEvent(handles_[handle], "port cycle");
+  return d2xx::kOk;
+}
+
+void EmulatedBackend::trace(std::size_t index, const char* direction, const std::uint8_t* data,
+                            std::uint32_t length) {
+  if (trace_ == nullptr) return;
+  constexpr std::uint32_t kPerLine = 32;
+  std::fprintf(trace_, "dev%zu %s %u bytes\n", index,
+               direction[0] == '>' ? "host -> device" : "device -> host", length);
+  for (std::uint32_t at = 0; at < length; at += kPerLine) {
+    std::fprintf(trace_, "dev%zu %s", index, direction);
+    for (std::uint32_t i = at; i < length && i < at + kPerLine; ++i) {
+      std::fprintf(trace_, " %02X", data[i]);
+    }
+    std::fputc('\n', trace_);
+  }
+  std::fflush(trace_);
+}
+
+void EmulatedBackend::traceEvent(std::size_t index, const char* event) {
+  if (trace_ == nullptr) return;
+  std::fprintf(trace_, "dev%zu %s\n", index, event);
+  std::fflush(trace_);
+}
+
+}  // namespace emu

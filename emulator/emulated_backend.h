@@ -1,0 +1,81 @@
+// The device calls served by emulated devices instead of USB ones.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "common/d2xx/d2xx.h"
+#include "emulator/config.h"
+#include "emulator/device.h"
+
+namespace emu {
+
+class Programmer;
+
+// What one device has seen of the calls, for tests.
+struct CallLog {
+  std::uint32_t opens = 0;
+  std::uint32_t closes = 0;
+  std::uint32_t purges = 0;
+  std::uint32_t resets = 0;
+  std::uint32_t portCycles = 0;
+  std::vector<std::uint32_t> readTimeouts;            // every read time-out set, in order
+  std::vector<std::vector<std::uint8_t>> writeHeads;  // the first bytes of every write
+  std::vector<std::uint32_t> writeLengths;
+};
+
+class EmulatedBackend final : public d2xx::Backend {
+ public:
+  explicit EmulatedBackend(Config config);
+  ~EmulatedBackend() override;
+
+  d2xx::Status createDeviceList(std::uint32_t& count) override;
+  d2xx::Status open(std::uint32_t index, d2xx::Handle& handle) override;
+  d2xx::Status close(d2xx::Handle handle) override;
+  d2xx::Status setTimeouts(d2xx::Handle handle, std::uint32_t readMs,
+                           std::uint32_t writeMs) override;
+  d2xx::Status purge(d2xx::Handle handle, std::uint32_t mask) override;
+  d2xx::Status write(d2xx::Handle handle, const std::uint8_t* data, std::uint32_t length,
+                     std::uint32_t& written) override;
+  d2xx::Status read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
+                    std::uint32_t& got) override;
+  d2xx::Status resetDevice(d2xx::Handle handle) override;
+  d2xx::Status cyclePort(d2xx::Handle handle) override;
+
+  // Test access; call only while no other thread uses the backend.
+  [[nodiscard]] std::size_t deviceCount() const { return slots_.size(); }
+  [[nodiscard]] Device& device(std::size_t index) { return *slots_.at(index).device; }
+  [[nodiscard]] Programmer* programmer(std::size_t index);
+  [[nodiscard]] const CallLog& calls(std::size_t index) const { return slots_.at(index).calls; }
+  [[nodiscard]] bool isOpen(std::size_t index) const { return slots_.at(index).open; }
+
+ private:
+  struct Slot {
+    std::unique_ptr<Device> device;
+    CallLog calls;
+    bool open = false;
+    bool unplugged = false;
+    std::uint32_t callCount = 0;
+    std::uint32_t writeCount = 0;
+    std::uint32_t readCount = 0;
+  };
+
+  Slot* slotFor(d2xx::Handle handle);
+  bool hits(const char* kind, std::uint32_t count) const;
+  bool countCall(Slot& slot);
+  void trace(std::size_t index, const char* direction, const std::uint8_t* data,
+             std::uint32_t length);
+  void traceEvent(std::size_t index, const char* event);
+
+  Config config_;
+  std::mutex mutex_;
+  std::vector<Slot> slots_;
+  std::unordered_map<d2xx::Handle, std::size_t> handles_;
+  d2xx::Handle nextHandle_ = 1;
+  std::FILE* trace_ = nullptr;
+};
+
+}  // namespace emu

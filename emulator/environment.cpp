@@ -1,0 +1,31 @@
+#include "emulator/environment.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "emulator/chip_models.h"
+#include "emulator/emulated_backend.h"
+
+namespace emu {
+
+std::unique_ptr<d2xx::Backend> backendFromSetting(std::string_view setting, std::string& error) {
+  auto config = parseConfig(setting, error);
+  if (!config) return nullptr;
+  if (!findChipModel(config->chip, config->org, error)) return nullptr;
+  return std::make_unique<EmulatedBackend>(std::move(*config));
+}
+
+std::unique_ptr<d2xx::Backend> backendFromEnvironment() {
+  const char* setting = std::getenv("MORVA_EMULATOR");
+  if (setting == nullptr) return nullptr;
+  std::string error;
+  auto backend = backendFromSetting(setting, error);
+  if (!backend) {
+    std::fprintf(stderr, "MORVA_EMULATOR: %s; the emulated programmer is not used.\n",
+                 error.c_str());
+  }
+  return backend;
+}
+
+}  // namespace emu

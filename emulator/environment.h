@@ -1,0 +1,18 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "common/d2xx/d2xx.h"
+
+namespace emu {
+
+// The emulated backend that MORVA_EMULATOR asks for, or nothing when it is unset. A bad
+// setting is reported on stderr and gives nothing: the emulator is never used half-configured.
+[[nodiscard]] std::unique_ptr<d2xx::Backend> backendFromEnvironment();
+
+// The same for a given setting text; `error` says what is wrong when nothing is returned.
+[[nodiscard]] std::unique_ptr<d2xx::Backend> backendFromSetting(std::string_view setting,
+                                                                std::string& error);
+
+}  // namespace emu

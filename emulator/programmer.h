@@ -1,0 +1,79 @@
+// The programmer's side of the framed request protocol, with one chip in its socket.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "emulator/config.h"
+#include "emulator/device.h"
+
+namespace emu {
+
+// The chip the emulated programmer holds.
+struct ChipModel {
+  std::uint32_t size = 0;
+  std::uint8_t type = 0;
+  std::uint32_t jedecId = 0;
+  std::uint16_t shortId = 0;
+};
+
+// A request as the programmer decoded it.
+struct Request {
+  std::uint8_t command = 0;
+  std::uint8_t argument = 0;
+  std::vector<std::uint8_t> frame;  // the bytes of the frame as sent, escapes included
+  std::vector<std::uint8_t> trailer;
+};
+
+class Programmer final : public Device {
+ public:
+  Programmer(const Config& config, ChipModel chip);
+
+  void receive(std::span<const std::uint8_t> bytes) override;
+  void purge() override;
+
+  [[nodiscard]] std::vector<std::uint8_t>& memory() { return memory_; }
+  [[nodiscard]] const ChipModel& chip() const { return chip_; }
+  [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
+
+ private:
+  enum class State { Idle, Body, End, Trailer, Upload, Ignore };
+
+  void acceptByte(std::uint8_t byte);
+  void startFrame();
+  void frameComplete();
+  void execute();
+  void storeBlock();
+  void queueReply(std::span<const std::uint8_t> reply);
+  bool queueBlockReply();
+  void queueFinal();
+  void download(std::uint32_t total);
+  void beginUpload(std::uint32_t total, std::uint32_t block);
+  void eraseFlash(std::uint16_t ticks);
+  void eraseCounted(std::uint32_t blocks);
+  [[nodiscard]] bool chipPresent() const;
+  [[nodiscard]] bool commandFitsChip() const;
+  [[nodiscard]] const Fault* faultHere(const char* kind, std::uint32_t occurrence) const;
+
+  Config config_;
+  ChipModel chip_;
+  std::vector<std::uint8_t> memory_;
+  std::vector<Request> requests_;
+
+  State state_ = State::Idle;
+  Request current_;
+  std::uint8_t body_[3]{};
+  int bodyCount_ = 0;
+  bool escaped_ = false;
+  std::size_t trailerLength_ = 0;
+  std::uint32_t requestNumber_ = 0;
+
+  std::vector<std::uint8_t> block_;
+  std::uint32_t blockSize_ = 0;
+  std::uint32_t uploadTotal_ = 0;
+  std::uint32_t uploadReceived_ = 0;
+  std::uint32_t blockNumber_ = 0;
+};
+
+}  // namespace emu
