@@ -257,8 +257,8 @@ void Programmer::execute() {
   }
   if (command == 0x02) {
     // 300 and below reads as a 5 V setting.
-    const std::array<std::uint8_t, 4> reply{'0', '1', '2',
-                                            std::uint8_t{config_.fiveVolt ? 'C' : 'D'}};
+    const std::array<std::uint8_t, 4> reply{
+        '0', '1', '2', static_cast<std::uint8_t>(config_.fiveVolt ? 'C' : 'D')};
     queueReply(reply);
     return;
   }
