@@ -1,0 +1,68 @@
+#include "chipbench/link/discovery.h"
+
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+
+#include "chipbench/link/result_codes.h"
+
+namespace chipbench {
+namespace {
+
+constexpr std::string_view kIdentityText = "Morva-7259";
+
+void closeIfOpen(d2xx::Handle handle) {
+  if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
+}
+
+}  // namespace
+
+void openProgrammer(std::uint32_t index, d2xx::Handle& handle) {
+  handle = d2xx::kNoHandle;
+  d2xx::Handle opened = d2xx::kNoHandle;
+  if (d2xx::open(index, opened) != d2xx::kOk) return;
+  std::ignore = d2xx::setTimeouts(opened, kLinkReadTimeoutMs, 0);
+  IdentityReply reply{};
+  if (queryIdentity(opened, reply) != kResultOk ||
+      !std::equal(kIdentityText.begin(), kIdentityText.end(), reply.begin())) {
+    closeIfOpen(opened);
+    return;
+  }
+  handle = opened;
+}
+
+bool firmwareAccepted(const IdentityReply& identReply) {
+  return identReply[13] == '1' && identReply[14] == '4';
+}
+
+void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify) {
+  const auto goOffline = [&](DiscoveryMessage message) {
+    notify(message, state.identReply);
+    state.offline = true;
+  };
+
+  const d2xx::Status listed = d2xx::createDeviceList(state.deviceCount);
+  if (listed == d2xx::kOk && state.deviceCount == 0)
+    return goOffline(DiscoveryMessage::NoProgrammer);
+
+  if (state.deviceCount <= 1) {
+    openProgrammer(0, state.deviceHandle);
+  } else {
+    // The last device that answers wins; the ones it supersedes are closed at once.
+    state.deviceHandle = d2xx::kNoHandle;
+    for (std::uint32_t index = 0; index < state.deviceCount; ++index) {
+      d2xx::Handle found = d2xx::kNoHandle;
+      openProgrammer(index, found);
+      if (found == d2xx::kNoHandle) continue;
+      closeIfOpen(state.deviceHandle);
+      state.deviceHandle = found;
+    }
+  }
+  if (state.deviceHandle == d2xx::kNoHandle) return goOffline(DiscoveryMessage::NoResponse);
+  if (queryIdentity(state.deviceHandle, state.identReply) != kResultOk) {
+    return goOffline(DiscoveryMessage::NoResponse);
+  }
+  if (!firmwareAccepted(state.identReply)) return goOffline(DiscoveryMessage::Firmware);
+}
+
+}  // namespace chipbench

@@ -1,0 +1,42 @@
+// Finding the programmer among the attached devices at start-up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "chipbench/link/transport.h"
+#include "common/d2xx/d2xx.h"
+
+namespace chipbench {
+
+// The programmer group of the application state.
+struct ProgrammerState {
+  std::uint32_t deviceCount = 0;
+  d2xx::Handle deviceHandle = d2xx::kNoHandle;  // may stay open offline (firmware mismatch)
+  IdentityReply identReply{};
+  bool offline = false;
+  char socketPosition = 'A';
+};
+
+// The one message a discovery that ends offline asks its caller to show.
+enum class DiscoveryMessage {
+  NoProgrammer,  // no device at all
+  NoResponse,    // no device answered as a programmer
+  Firmware,      // a programmer whose firmware this program cannot drive
+};
+
+using DiscoveryNotifier = std::function<void(DiscoveryMessage, const IdentityReply&)>;
+
+inline constexpr std::uint32_t kLinkReadTimeoutMs = 2000;
+
+// Opens the device at `index` and keeps it when it answers as a programmer; `handle` is 0
+// otherwise (and a device that was opened is closed again).
+void openProgrammer(std::uint32_t index, d2xx::Handle& handle);
+
+// True for firmware 1.4x.
+[[nodiscard]] bool firmwareAccepted(const IdentityReply& identReply);
+
+// Sets deviceCount, deviceHandle, identReply and offline; notifies at most once.
+void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify);
+
+}  // namespace chipbench

@@ -1,0 +1,56 @@
+#include "chipbench/link/flash_operations.h"
+
+#include <array>
+
+#include "chipbench/link/reply_phases.h"
+#include "chipbench/link/result_codes.h"
+#include "chipbench/link/transport.h"
+
+namespace chipbench {
+namespace {
+
+std::array<std::uint8_t, 4> le32(std::uint32_t value) {
+  return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+          static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+unsigned program(d2xx::Handle handle, std::uint8_t command, std::uint8_t position,
+                 std::uint32_t pageCount, const std::uint8_t* source, ProgressSink& progress) {
+  if (!sendRequest(handle, command, position, le32(pageCount))) return kUploadRequestFailed;
+  return uploadBlocks(handle, progress, pageCount / 2, kFlashUploadBlock, pageCount * kFlashPage,
+                      source, AcceptanceRule::Flash);
+}
+
+}  // namespace
+
+unsigned flashRead(d2xx::Handle handle, std::uint8_t position, std::uint32_t pageCount,
+                   std::uint8_t* destination, ProgressSink& progress) {
+  if (!sendRequest(handle, 0x05, position, le32(pageCount))) return kResultFailed;
+  return downloadStream(handle, progress, pageCount / 8, kFlashReadChunk, pageCount * kFlashPage,
+                        destination, DownloadStepping::AfterEighthRead);
+}
+
+unsigned flashProgram(d2xx::Handle handle, std::uint8_t position, std::uint32_t pageCount,
+                      const std::uint8_t* source, ProgressSink& progress) {
+  return program(handle, 0x0B, position, pageCount, source, progress);
+}
+
+unsigned flashProgramSst(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
+                         std::uint32_t pageCount, const std::uint8_t* source,
+                         ProgressSink& progress) {
+  return program(handle, chipType == 5 ? 0x0C : 0x0D, position, pageCount, source, progress);
+}
+
+unsigned flashErase(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
+                    std::uint16_t eraseTicks, ProgressSink& progress) {
+  std::uint8_t command = 0x07;
+  if (chipType == 3) command = 0x08;
+  if (chipType == 5) command = 0x09;
+  if (chipType == 6) command = 0x0A;
+  const std::array<std::uint8_t, 2> trailer{static_cast<std::uint8_t>(eraseTicks),
+                                            static_cast<std::uint8_t>(eraseTicks >> 8)};
+  if (!sendRequest(handle, command, position, trailer)) return kEraseRequestFailed;
+  return awaitEraseTicks(handle, progress, eraseTicks);
+}
+
+}  // namespace chipbench

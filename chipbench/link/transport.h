@@ -1,0 +1,47 @@
+// Sending a request and the four simple queries with fixed-length replies.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "common/d2xx/d2xx.h"
+
+namespace chipbench {
+
+inline constexpr std::uint8_t kCmdIdentity = 0x01;
+inline constexpr std::uint8_t kCmdSupply = 0x02;
+inline constexpr std::uint8_t kCmdJedecId = 0x03;
+inline constexpr std::uint8_t kCmdShortId = 0x04;
+
+// The identity reply: 16 bytes and a 0 byte after what arrived.
+using IdentityReply = std::array<char, 17>;
+
+// Purges both directions, then writes the escaped frame and the raw trailer in one call.
+// True only when every byte was written.
+[[nodiscard]] bool sendRequest(d2xx::Handle handle, std::uint8_t command, std::uint8_t argument,
+                               std::span<const std::uint8_t> trailer = {});
+
+// 0 when exactly 16 bytes arrived, else 1.
+[[nodiscard]] unsigned queryIdentity(d2xx::Handle handle, IdentityReply& reply);
+// `fiveVolt` is set when the supply reading is below 301. 0 or 1.
+[[nodiscard]] unsigned querySupply(d2xx::Handle handle, bool& fiveVolt);
+// The three bytes in arrival order: manufacturer, memory type, capacity. 0 or 1.
+[[nodiscard]] unsigned readJedecId(d2xx::Handle handle, std::uint8_t position,
+                                   std::array<std::uint8_t, 3>& jedec);
+// First byte high. 0 or 1.
+[[nodiscard]] unsigned readShortId(d2xx::Handle handle, std::uint8_t position,
+                                   std::uint16_t& shortId);
+
+// Two hexadecimal characters to a byte; any other character counts as 0.
+[[nodiscard]] constexpr std::uint8_t hexPairToByte(char high, char low) {
+  constexpr auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+  };
+  return static_cast<std::uint8_t>(digit(high) * 16 + digit(low));
+}
+
+}  // namespace chipbench
