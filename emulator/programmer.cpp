@@ -382,8 +382,9 @@ void Programmer::storeBlock() {
 bool Programmer::queueBlockReply() {
   if (const Fault* fault = faultHere("blockreply", blockNumber_)) {
     queue(fault->bytes);
-    // After its own "ER" the programmer gives up the command.
-    return !(fault->bytes.size() == 2 && fault->bytes[0] == 'E' && fault->bytes[1] == 'R');
+    // After its own "ER", or a reply cut short, the programmer gives up the command.
+    const bool er = fault->bytes.size() == 2 && fault->bytes[0] == 'E' && fault->bytes[1] == 'R';
+    return fault->bytes.size() == 2 && !er;
   }
   queue(kBlockAccepted);
   return true;

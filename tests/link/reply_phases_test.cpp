@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "chipbench/link/eeprom_operations.h"
+#include "chipbench/link/flash_operations.h"
+#include "chipbench/link/result_codes.h"
+#include "tests/support/emulated_link.h"
+
+namespace chipbench {
+namespace {
+
+using testsupport::installEmulator;
+using testsupport::openFirst;
+using testsupport::ProgressRecorder;
+
+// One exchange of each reply phase, on a small chip of its kind.
+enum class Exchange {
+  EepromUpload,    // 24C02 write, two 128-byte blocks
+  FlashUpload,     // W25X10 program, 256 blocks of 512 bytes
+  CountedReplies,  // 93C86 8-bit erase, 16 block replies
+  EraseTicks,      // W25X10 erase, 50 ticks
+  EepromDownload,  // 24C02 read
+  FlashDownload,   // W25X10 read
+};
+
+const char* chipFor(Exchange exchange) {
+  switch (exchange) {
+    case Exchange::EepromUpload:
+    case Exchange::EepromDownload:
+      return "chip=24C02";
+    case Exchange::CountedReplies:
+      return "chip=93C86";
+    default:
+      return "chip=W25X10";
+  }
+}
+
+unsigned run(Exchange exchange, d2xx::Handle handle, ProgressSink& progress) {
+  static std::vector<std::uint8_t> image(128 * 1024, 0xA5);
+  switch (exchange) {
+    case Exchange::EepromUpload:
+      return eeprom24Write(handle, 'A', 11, 2, image.data(), false, progress);
+    case Exchange::FlashUpload:
+      return flashProgram(handle, 'A', 512, image.data(), progress);
+    case Exchange::CountedReplies:
+      return eeprom93Erase(handle, 'A', 32, 16, progress);
+    case Exchange::EraseTicks:
+      return flashErase(handle, 'A', 4, 50, progress);
+    case Exchange::EepromDownload:
+      return eeprom24Read(handle, 'A', 11, 2, image.data(), progress);
+    case Exchange::FlashDownload:
+      return flashRead(handle, 'A', 512, image.data(), progress);
+  }
+  return 99;
+}
+
+struct Row {
+  Exchange exchange;
+  const char* fault;
+  unsigned result;
+};
+
+std::string name(const testing::TestParamInfo<Row>& info) {
+  std::string text = std::to_string(info.index) + "_" + info.param.fault;
+  for (char& c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return text;
+}
+
+class ReplyPhaseOutcome : public testing::TestWithParam<Row> {};
+
+TEST_P(ReplyPhaseOutcome, GivesItsResultCode) {
+  const Row& row = GetParam();
+  std::string setting = chipFor(row.exchange);
+  if (*row.fault != '\0') setting += std::string(",fault=") + row.fault;
+  installEmulator(setting);
+  ProgressRecorder progress;
+  EXPECT_EQ(run(row.exchange, openFirst(), progress), row.result) << setting;
+  EXPECT_FALSE(progress.movedBack);
+}
+
+// Reads are counted per device: the block replies of an upload are reads 1..n, the final
+// reply read n+1. Writes: 1 is the request, 2.. the blocks.
+INSTANTIATE_TEST_SUITE_P(
+    Upload, ReplyPhaseOutcome,
+    testing::Values(Row{Exchange::EepromUpload, "", kResultOk},
+                    Row{Exchange::EepromUpload, "writefail@1", kUploadRequestFailed},
+                    Row{Exchange::EepromUpload, "shortwrite@1", kUploadRequestFailed},
+                    Row{Exchange::EepromUpload, "writefail@2", kUploadBlockWriteFailed},
+                    Row{Exchange::EepromUpload, "shortwrite@3", kUploadBlockWriteFailed},
+                    Row{Exchange::EepromUpload, "blockreply:@1", kUploadBlockReplyMissing},
+                    Row{Exchange::EepromUpload, "blockreply:4E@2", kUploadBlockReplyMissing},
+                    Row{Exchange::EepromUpload, "readfail@1", kUploadBlockReplyMissing},
+                    Row{Exchange::EepromUpload, "blockreply:4E58", kResultOk},
+                    Row{Exchange::EepromUpload, "blockreply:4E00", kResultOk},
+                    Row{Exchange::EepromUpload, "blockreply:0058", kResultOk},
+                    Row{Exchange::EepromUpload, "blockreply:4558", kResultOk},
+                    Row{Exchange::EepromUpload, "blockreply:4552@2", kUploadRejected},
+                    Row{Exchange::EepromUpload, "blockreply:4142@1", kUploadRejected},
+                    Row{Exchange::EepromUpload, "blockreply:4F4B@1", kUploadRejected},
+                    Row{Exchange::EepromUpload, "final:", kUploadFinalMissing},
+                    Row{Exchange::EepromUpload, "final:4F", kUploadFinalMissing},
+                    Row{Exchange::EepromUpload, "readfail@3", kUploadFinalMissing},
+                    Row{Exchange::EepromUpload, "final:4552", kUploadFinalNotOk},
+                    Row{Exchange::EepromUpload, "final:4E58", kUploadFinalNotOk},
+                    Row{Exchange::FlashUpload, "", kResultOk},
+                    Row{Exchange::FlashUpload, "blockreply:4142", kResultOk},
+                    Row{Exchange::FlashUpload, "blockreply:0000", kResultOk},
+                    Row{Exchange::FlashUpload, "blockreply:4552@200", kUploadRejected},
+                    Row{Exchange::FlashUpload, "blockreply:45@7", kUploadBlockReplyMissing},
+                    Row{Exchange::FlashUpload, "writefail@100", kUploadBlockWriteFailed},
+                    Row{Exchange::FlashUpload, "final:4552", kUploadFinalNotOk}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Counted, ReplyPhaseOutcome,
+    testing::Values(Row{Exchange::CountedReplies, "", kResultOk},
+                    Row{Exchange::CountedReplies, "writefail@1", kUploadRequestFailed},
+                    Row{Exchange::CountedReplies, "blockreply:4E@4", kUploadBlockReplyMissing},
+                    Row{Exchange::CountedReplies, "readfail@16", kUploadBlockReplyMissing},
+                    Row{Exchange::CountedReplies, "blockreply:0058", kResultOk},
+                    Row{Exchange::CountedReplies, "blockreply:4552@2", kUploadRejected},
+                    Row{Exchange::CountedReplies, "blockreply:4142@16", kUploadRejected},
+                    Row{Exchange::CountedReplies, "final:", kUploadFinalMissing},
+                    Row{Exchange::CountedReplies, "readfail@17", kUploadFinalMissing},
+                    Row{Exchange::CountedReplies, "final:4552", kUploadFinalNotOk}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(Erase, ReplyPhaseOutcome,
+                         testing::Values(Row{Exchange::EraseTicks, "", kResultOk},
+                                         Row{Exchange::EraseTicks, "writefail@1",
+                                             kEraseRequestFailed},
+                                         Row{Exchange::EraseTicks, "silent", kEraseTimeout},
+                                         Row{Exchange::EraseTicks, "final:", kEraseTimeout},
+                                         Row{Exchange::EraseTicks, "final:4552", kEraseError},
+                                         Row{Exchange::EraseTicks, "final:4142", kEraseTimeout},
+                                         Row{Exchange::EraseTicks, "readfail@20", kEraseReadError}),
+                         name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, ReplyPhaseOutcome,
+    testing::Values(Row{Exchange::EepromDownload, "", kResultOk},
+                    Row{Exchange::EepromDownload, "writefail@1", kResultFailed},
+                    Row{Exchange::EepromDownload, "silent", kResultFailed},
+                    Row{Exchange::EepromDownload, "short", kResultFailed},
+                    Row{Exchange::EepromDownload, "readfail@2", kResultFailed},
+                    Row{Exchange::FlashDownload, "", kResultOk},
+                    Row{Exchange::FlashDownload, "short", kResultFailed},
+                    Row{Exchange::FlashDownload, "readfail@300", kResultFailed},
+                    Row{Exchange::FlashDownload, "unplug@40", kResultFailed}),
+    name);
+
+TEST(Progress, EepromUploadStepsBeforeEachBlock) {
+  installEmulator("chip=24C02");
+  ProgressRecorder progress;
+  ASSERT_EQ(run(Exchange::EepromUpload, openFirst(), progress), kResultOk);
+  EXPECT_EQ(progress.begins, std::vector<std::uint32_t>{2});
+  EXPECT_EQ(progress.steps, 2U);
+}
+
+TEST(Progress, EepromDownloadStepsBeforeEveryRead) {
+  installEmulator("chip=24C1024,fill=pattern");
+  std::vector<std::uint8_t> image(131072);
+  ProgressRecorder progress;
+  ASSERT_EQ(eeprom24Read(openFirst(), 'A', 12, 1024, image.data(), progress), kResultOk);
+  EXPECT_EQ(progress.begins, std::vector<std::uint32_t>{1024});
+  EXPECT_EQ(progress.steps, 1024U);
+}
+
+TEST(Progress, FlashDownloadStepsAfterEveryEighthRead) {
+  installEmulator("chip=W25Q128,fill=pattern");
+  std::vector<std::uint8_t> image(16 * 1024 * 1024);
+  ProgressRecorder progress;
+  ASSERT_EQ(flashRead(openFirst(), 'A', 65536, image.data(), progress), kResultOk);
+  EXPECT_EQ(progress.begins, std::vector<std::uint32_t>{8192});
+  EXPECT_EQ(progress.steps, 8192U);
+}
+
+TEST(Progress, FlashEraseTicksThenFullOnOk) {
+  installEmulator("chip=W25Q128");
+  ProgressRecorder progress;
+  ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, progress), kResultOk);
+  EXPECT_EQ(progress.begins, std::vector<std::uint32_t>{1600});
+  EXPECT_EQ(progress.steps, 1600U);
+  EXPECT_EQ(progress.sets, std::vector<std::uint32_t>{1600});
+}
+
+TEST(Progress, FlashEraseStopsWhereTheTicksStopped) {
+  installEmulator("chip=W25Q128,fault=final:");
+  ProgressRecorder progress;
+  ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, progress), kEraseTimeout);
+  EXPECT_EQ(progress.steps, 1600U);
+  EXPECT_TRUE(progress.sets.empty());
+}
+
+}  // namespace
+}  // namespace chipbench
