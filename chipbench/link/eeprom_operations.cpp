@@ -13,8 +13,8 @@ std::array<std::uint8_t, 2> le16(std::uint32_t value) {
   return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
 }
 
-std::array<std::uint8_t, 2> trailer93(std::uint8_t chipType, std::uint32_t blockCount) {
-  return {eeprom93AddressBits(chipType), static_cast<std::uint8_t>(blockCount)};
+std::array<std::uint8_t, 2> trailer93(std::uint8_t chipType, std::uint8_t blockCount) {
+  return {eeprom93AddressBits(chipType), blockCount};
 }
 
 bool isSixteenBit93(std::uint8_t chipType) {
@@ -59,7 +59,7 @@ std::uint8_t eeprom93AddressBits(std::uint8_t chipType) {
 }
 
 unsigned eeprom24Read(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                      std::uint32_t blockCount, std::uint8_t* destination, ProgressSink& progress) {
+                      std::uint16_t blockCount, std::uint8_t* destination, ProgressSink& progress) {
   const std::uint8_t command = chipType == 12 ? 0x0F : 0x0E;
   // The 24C00 is smaller than a block: the request says 0 and one whole block comes back.
   const std::uint32_t blocks = blockCount == 0 ? 1 : blockCount;
@@ -67,8 +67,8 @@ unsigned eeprom24Read(d2xx::Handle handle, std::uint8_t position, std::uint8_t c
               destination, progress);
 }
 
-unsigned eeprom24Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                       std::uint32_t blockCount, const std::uint8_t* source, bool fill,
+unsigned eeprom24Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType, bool fill,
+                       std::uint16_t blockCount, const std::uint8_t* source,
                        ProgressSink& progress) {
   const std::uint8_t command = chipType == 10 ? 0x10 : chipType == 11 ? 0x11 : 0x12;
   const std::uint32_t blocks = blockCount == 0 ? 1 : blockCount;
@@ -76,14 +76,14 @@ unsigned eeprom24Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t 
 }
 
 unsigned eeprom25Read(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                      std::uint32_t blockCount, std::uint8_t* destination, ProgressSink& progress) {
+                      std::uint16_t blockCount, std::uint8_t* destination, ProgressSink& progress) {
   const std::uint8_t command = chipType == 20 ? 0x19 : 0x1A;
   return read(handle, command, position, le16(blockCount), blockCount, blockCount * kEepromBlock,
               destination, progress);
 }
 
-unsigned eeprom25Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                       std::uint32_t blockCount, const std::uint8_t* source, bool fill,
+unsigned eeprom25Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType, bool fill,
+                       std::uint16_t blockCount, const std::uint8_t* source,
                        ProgressSink& progress) {
   std::uint8_t command = 0x1E;
   if (chipType == 20) command = 0x1B;
@@ -94,14 +94,14 @@ unsigned eeprom25Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t 
 }
 
 unsigned eeprom93Read(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                      std::uint32_t blockCount, std::uint8_t* destination, ProgressSink& progress) {
+                      std::uint8_t blockCount, std::uint8_t* destination, ProgressSink& progress) {
   const std::uint8_t command = isSixteenBit93(chipType) ? 0x16 : 0x13;
   return read(handle, command, position, trailer93(chipType, blockCount), blockCount,
               blockCount * kEepromBlock, destination, progress);
 }
 
 unsigned eeprom93Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                       std::uint32_t blockCount, const std::uint8_t* source,
+                       std::uint8_t blockCount, const std::uint8_t* source,
                        ProgressSink& progress) {
   const std::uint8_t command = isSixteenBit93(chipType) ? 0x18 : 0x15;
   return write(handle, command, position, trailer93(chipType, blockCount), blockCount, source,
@@ -109,7 +109,7 @@ unsigned eeprom93Write(d2xx::Handle handle, std::uint8_t position, std::uint8_t 
 }
 
 unsigned eeprom93Erase(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                       std::uint32_t blockCount, ProgressSink& progress) {
+                       std::uint8_t blockCount, ProgressSink& progress) {
   const std::uint8_t command = isSixteenBit93(chipType) ? 0x17 : 0x14;
   if (!sendRequest(handle, command, position, trailer93(chipType, blockCount))) {
     return kUploadRequestFailed;

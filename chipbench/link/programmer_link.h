@@ -2,6 +2,7 @@
 // whole-chip operations.
 #pragma once
 
+#include "chipbench/link/chip_operations.h"
 #include "chipbench/link/discovery.h"
 #include "chipbench/link/eeprom_operations.h"
 #include "chipbench/link/flash_operations.h"

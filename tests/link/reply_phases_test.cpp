@@ -41,7 +41,7 @@ unsigned run(Exchange exchange, d2xx::Handle handle, ProgressSink& progress) {
   static std::vector<std::uint8_t> image(128 * 1024, 0xA5);
   switch (exchange) {
     case Exchange::EepromUpload:
-      return eeprom24Write(handle, 'A', 11, 2, image.data(), false, progress);
+      return eeprom24Write(handle, 'A', 11, false, 2, image.data(), progress);
     case Exchange::FlashUpload:
       return flashProgram(handle, 'A', 512, image.data(), progress);
     case Exchange::CountedReplies:
