@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint8_t kStart = 0x4D;
 constexpr std::uint8_t kEnd = 0x16;
 constexpr std::uint8_t kEscape = 0x6E;
+// Twice the largest chip: more than any sound request asks for.
+constexpr std::uint64_t kMaxTransfer = 32 * 1024 * 1024;
 
 constexpr std::array<std::uint8_t, 2> kOk{'O', 'K'};
 constexpr std::array<std::uint8_t, 2> kEr{'E', 'R'};
@@ -284,7 +286,7 @@ void Programmer::execute() {
   }
   switch (command) {
     case 0x05:
-      download(le32(trailer) * 256);
+      download(std::uint64_t{le32(trailer)} * 256);
       return;
     case 0x07:
     case 0x08:
@@ -295,7 +297,7 @@ void Programmer::execute() {
     case 0x0B:
     case 0x0C:
     case 0x0D:
-      beginUpload(le32(trailer) * 256, 512);
+      beginUpload(std::uint64_t{le32(trailer)} * 256, 512);
       return;
     case 0x0E:
     case 0x0F:
@@ -324,7 +326,10 @@ void Programmer::execute() {
   }
 }
 
-void Programmer::download(std::uint32_t total) {
+void Programmer::download(std::uint64_t requested) {
+  // The programmer itself would stream forever; the emulator refuses what no chip holds.
+  if (requested > kMaxTransfer) return;
+  auto total = static_cast<std::uint32_t>(requested);
   if (faultHere("short", requestNumber_) != nullptr && total > 0) total--;
   if (!chipPresent() || memory_.empty()) {
     const std::vector<std::uint8_t> absent(total, 0xFF);
@@ -341,7 +346,12 @@ void Programmer::download(std::uint32_t total) {
   }
 }
 
-void Programmer::beginUpload(std::uint32_t total, std::uint32_t block) {
+void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block) {
+  if (requested > kMaxTransfer) {
+    state_ = State::Ignore;
+    return;
+  }
+  const auto total = static_cast<std::uint32_t>(requested);
   if (total == 0) {
     queueFinal();
     return;

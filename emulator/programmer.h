@@ -48,8 +48,8 @@ class Programmer final : public Device {
   void queueReply(std::span<const std::uint8_t> reply);
   bool queueBlockReply();
   void queueFinal();
-  void download(std::uint32_t total);
-  void beginUpload(std::uint32_t total, std::uint32_t block);
+  void download(std::uint64_t requested);
+  void beginUpload(std::uint64_t requested, std::uint32_t block);
   void eraseFlash(std::uint16_t ticks);
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chipbench/link/frame_codec.h"
+#include "emulator/config.h"
+#include "emulator/emulated_backend.h"
+#include "emulator/environment.h"
+#include "emulator/programmer.h"
+
+namespace emu {
+namespace {
+
+TEST(Config, EmptyTextGivesTheDefaults) {
+  std::string error;
+  const auto config = parseConfig("", error);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->devices, std::vector<DeviceKind>{DeviceKind::Programmer});
+  EXPECT_EQ(config->firmware, "141");
+  EXPECT_FALSE(config->fiveVolt);
+  EXPECT_EQ(config->socket, 'A');
+}
+
+TEST(Config, ReadsEveryKey) {
+  std::string error;
+  const auto config = parseConfig(
+      "devices=other+bootloader+programmer,firmware=139,supply=5,chip=93C46,org=16,socket=B,"
+      "fill=pattern,fault=blockreply:4552@3+final:,trace=/tmp/t",
+      error);
+  ASSERT_TRUE(config) << error;
+  EXPECT_EQ(config->devices, (std::vector<DeviceKind>{DeviceKind::Other, DeviceKind::Bootloader,
+                                                      DeviceKind::Programmer}));
+  EXPECT_EQ(config->firmware, "139");
+  EXPECT_TRUE(config->fiveVolt);
+  EXPECT_EQ(config->org, 16);
+  EXPECT_EQ(config->socket, 'B');
+  EXPECT_EQ(config->fill, Fill::Pattern);
+  ASSERT_EQ(config->faults.size(), 2U);
+  EXPECT_EQ(config->faults[0].bytes, (std::vector<std::uint8_t>{0x45, 0x52}));
+  EXPECT_EQ(config->faults[0].at, 3U);
+  EXPECT_TRUE(config->faults[1].bytes.empty());
+  EXPECT_EQ(config->trace, "/tmp/t");
+}
+
+// A bad setting is refused as a whole with a message naming what is wrong.
+TEST(Config, RefusesBadSettings) {
+  struct Case {
+    const char* setting;
+    const char* mentions;
+  };
+  for (const Case& c :
+       {Case{"colour=red", "unknown key 'colour'"}, Case{"devices", "key=value"},
+        Case{"devices=printer", "unknown device 'printer'"}, Case{"firmware=1410", "firmware"},
+        Case{"supply=12", "supply"}, Case{"org=32", "org"}, Case{"socket=C", "socket"},
+        Case{"fill=random", "fill"}, Case{"fault=explode", "unknown fault"},
+        Case{"fault=final:4", "bad argument"}, Case{"fault=silent:1", "bad argument"},
+        Case{"fault=silent@0", "occurrence"}, Case{"fault=greeting:x", "bad argument"},
+        Case{"trace=", "trace"}}) {
+    std::string error;
+    EXPECT_FALSE(parseConfig(c.setting, error)) << c.setting;
+    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.setting << ": " << error;
+  }
+}
+
+TEST(Environment, UnknownChipOrOrganisationIsRefused) {
+  for (const char* setting : {"chip=W99Q999", "chip=W25Q64,org=16"}) {
+    std::string error;
+    EXPECT_FALSE(backendFromSetting(setting, error)) << setting;
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(Environment, BadVariableIsReportedAndNotUsed) {
+  ::setenv("MORVA_EMULATOR", "chip=nothing", 1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(backendFromEnvironment());
+  const std::string said = testing::internal::GetCapturedStderr();
+  ::unsetenv("MORVA_EMULATOR");
+  EXPECT_NE(said.find("MORVA_EMULATOR"), std::string::npos);
+  EXPECT_NE(said.find("not used"), std::string::npos);
+}
+
+EmulatedBackend make(const char* setting) {
+  std::string error;
+  auto config = parseConfig(setting, error);
+  return EmulatedBackend(*config);
+}
+
+TEST(Backend, ADeviceOpensOnceAtATime) {
+  auto backend = make("devices=programmer+other");
+  std::uint32_t count = 0;
+  ASSERT_EQ(backend.createDeviceList(count), d2xx::kOk);
+  EXPECT_EQ(count, 2U);
+  d2xx::Handle first = 0;
+  d2xx::Handle again = 0;
+  ASSERT_EQ(backend.open(0, first), d2xx::kOk);
+  EXPECT_NE(backend.open(0, again), d2xx::kOk);
+  EXPECT_EQ(again, d2xx::kNoHandle);
+  EXPECT_NE(backend.open(2, again), d2xx::kOk);
+  ASSERT_EQ(backend.close(first), d2xx::kOk);
+  EXPECT_NE(backend.close(first), d2xx::kOk);
+  EXPECT_EQ(backend.open(0, again), d2xx::kOk);
+}
+
+TEST(Backend, UnpluggedDeviceFailsEveryCallFromThenOn) {
+  auto backend = make("fault=unplug@3");
+  d2xx::Handle handle = 0;
+  ASSERT_EQ(backend.open(0, handle), d2xx::kOk);
+  ASSERT_EQ(backend.setTimeouts(handle, 2000, 0), d2xx::kOk);
+  std::uint8_t byte = 0x4D;
+  std::uint32_t count = 0;
+  EXPECT_NE(backend.write(handle, &byte, 1, count), d2xx::kOk);
+  EXPECT_NE(backend.read(handle, &byte, 1, count), d2xx::kOk);
+  EXPECT_NE(backend.purge(handle, d2xx::kPurgeRxTx), d2xx::kOk);
+  EXPECT_NE(backend.close(handle), d2xx::kOk);
+  EXPECT_NE(backend.open(0, handle), d2xx::kOk);
+}
+
+TEST(Backend, TraceShowsBothDirections) {
+  const auto path = std::filesystem::temp_directory_path() / "chipbench-trace-test.txt";
+  {
+    auto backend = make(("trace=" + path.string()).c_str());
+    d2xx::Handle handle = 0;
+    ASSERT_EQ(backend.open(0, handle), d2xx::kOk);
+    const auto frame = chipbench::escapeFrame(chipbench::buildFrame(0x02, 0));
+    std::uint32_t count = 0;
+    ASSERT_EQ(backend.write(handle, frame.bytes.data(), 5, count), d2xx::kOk);
+    std::uint8_t reply[4];
+    ASSERT_EQ(backend.read(handle, reply, 4, count), d2xx::kOk);
+  }
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  std::filesystem::remove(path);
+  EXPECT_NE(text.str().find("dev0 > 4D 02 00 91 16"), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("dev0 < 30 31 32 44"), std::string::npos) << text.str();
+}
+
+// The host's bytes are outside input to the programmer: whatever arrives, it neither
+// crashes nor hangs nor queues without bound.
+TEST(Programmer, SurvivesAnyByteSequence) {
+  for (const char* chip : {"24C02", "W25X10", "93C46"}) {
+    Config config;
+    config.chip = chip;
+    EmulatedBackend backend(config);
+    d2xx::Handle handle = 0;
+    ASSERT_EQ(backend.open(0, handle), d2xx::kOk);
+    std::mt19937 random(42);
+    std::vector<std::uint8_t> sink(1 << 16);
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<std::uint8_t> bytes;
+      const int pieces = 1 + static_cast<int>(random() % 4);
+      for (int p = 0; p < pieces; ++p) {
+        if (random() % 3 == 0) {
+          for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(random()));
+          }
+        } else {
+          // A well-formed frame with a random command, argument and small trailer, so the
+          // deeper paths are reached too.
+          const auto command = static_cast<std::uint8_t>(random() % 0x22);
+          const std::uint8_t argument = random() % 2 ? 'A' : static_cast<std::uint8_t>(random());
+          const auto frame = chipbench::escapeFrame(chipbench::buildFrame(command, argument));
+          bytes.insert(bytes.end(), frame.view().begin(), frame.view().end());
+          for (int i = 0, n = static_cast<int>(random() % 5); i < n; ++i) {
+            bytes.push_back(static_cast<std::uint8_t>(random() % 8 == 0 ? random() : random() % 4));
+          }
+        }
+      }
+      std::uint32_t count = 0;
+      ASSERT_EQ(
+          backend.write(handle, bytes.data(), static_cast<std::uint32_t>(bytes.size()), count),
+          d2xx::kOk);
+      ASSERT_LE(backend.device(0).queued(), 64U * 1024 * 1024);
+      while (backend.device(0).queued() > 0) {
+        ASSERT_EQ(backend.read(handle, sink.data(), static_cast<std::uint32_t>(sink.size()), count),
+                  d2xx::kOk);
+      }
+      if (random() % 10 == 0) {
+        ASSERT_EQ(backend.purge(handle, d2xx::kPurgeRxTx), d2xx::kOk);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace emu
