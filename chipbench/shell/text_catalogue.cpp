@@ -1,13 +1,46 @@
 #include "chipbench/shell/text_catalogue.h"
 
+#include <array>
+
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/text_rows.h"
+
 namespace chipbench {
 
+namespace {
+
+using RowIndex = std::array<const TextRow*, kTextKeyCount>;
+
+const RowIndex& Rows() {
+  static const RowIndex index = [] {
+    RowIndex rows{};
+    for (std::span<const TextRow> table : {WindowTextRows(), MessageTextRows(), DialogTextRows()}) {
+      for (const TextRow& row : table) rows[static_cast<std::size_t>(row.key)] = &row;
+    }
+    return rows;
+  }();
+  return index;
+}
+
+const TextRow* RowOf(TextKey key) {
+  const auto index = static_cast<std::size_t>(key);
+  return index < kTextKeyCount ? Rows()[index] : nullptr;
+}
+
+}  // namespace
+
 std::string_view CatalogText(TextKey key) {
-  switch (key) {
-    case TextKey::FAMILY_UNKNOWN:
-      return "Unknown";
-  }
-  return {};
+  return CatalogText(key, CurrentLanguage());
+}
+
+std::string_view CatalogText(TextKey key, Language language) {
+  const TextRow* row = RowOf(key);
+  return row != nullptr ? row->texts[LanguageColumn(language)] : std::string_view{};
+}
+
+BoxKind CatalogBox(TextKey key) {
+  const TextRow* row = RowOf(key);
+  return row != nullptr ? row->box : BoxKind::None;
 }
 
 }  // namespace chipbench

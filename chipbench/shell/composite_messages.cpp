@@ -1,0 +1,115 @@
+#include "chipbench/shell/composite_messages.h"
+
+#include "chipbench/shell/program_version.h"
+#include "chipbench/shell/text_catalogue.h"
+
+namespace chipbench {
+
+namespace {
+
+char Shown(char c) {
+  return c >= 0x20 && c <= 0x7E ? c : '?';
+}
+
+// "%c.%c" or "%c.%c%c" of version characters.
+std::string Version(char major, char minor) {
+  return {Shown(major), '.', Shown(minor)};
+}
+
+std::string Version(const FirmwareCharacters& version) {
+  return {Shown(version[0]), '.', Shown(version[1]), Shown(version[2])};
+}
+
+// Upper-case hexadecimal, padded with zeros to at least minDigits.
+std::string Hex(std::uint32_t value, int minDigits) {
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xFU]);
+    value >>= 4;
+  } while (value != 0);
+  if (static_cast<int>(digits.size()) < minDigits) {
+    digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+  }
+  return digits;
+}
+
+std::string Text(TextKey key, Language language) {
+  return std::string(CatalogText(key, language));
+}
+
+// "%s\n\n%s <installed>  (%s <new>)\n\n%s", the shape of both update messages.
+std::string UpdateMessage(Language language, TextKey headline, std::string_view installed,
+                          std::string_view newest) {
+  std::string text = Text(headline, language);
+  text += "\n\n";
+  text += CatalogText(TextKey::UPDATE_INSTALLED_LABEL, language);
+  text += ' ';
+  text += installed;
+  text += "  (";
+  text += CatalogText(TextKey::UPDATE_NEW_LABEL, language);
+  text += ' ';
+  text += newest;
+  text += ")\n\n";
+  text += CatalogText(TextKey::UPDATE_VISIT_LINE, language);
+  return text;
+}
+
+}  // namespace
+
+std::string FirmwareMessage(Language language, const FirmwareCharacters& installed) {
+  std::string text = Text(TextKey::FW_REQUIRED_LABEL, language);
+  text += ' ';
+  text += kRequiredFirmwareText;
+  text += '\n';
+  text += CatalogText(TextKey::FW_INSTALLED_LABEL, language);
+  text += ' ';
+  text += Version(installed);
+  text += "\n\n";
+  text += CatalogText(TextKey::FW_OFFLINE_NOTICE, language);
+  return text;
+}
+
+std::string ChipNotDetectedMessage(Language language, const std::array<std::uint8_t, 3>& jedec,
+                                   std::uint16_t shortId) {
+  std::string text = Text(TextKey::MSG_CHIP_NOT_DETECTED, language);
+  text += "\nJID: ";
+  for (std::uint8_t byte : jedec) text += Hex(byte, 1);
+  text += "\nID: ";
+  text += Hex(static_cast<std::uint32_t>(shortId >> 8), 1);
+  text += Hex(static_cast<std::uint32_t>(shortId & 0xFFU), 1);
+  return text;
+}
+
+std::string CommErrorMessage(Language language, std::string_view codeText) {
+  std::string text = Text(TextKey::MSG_COMM_ERROR, language);
+  text += ' ';
+  text += codeText;
+  return text;
+}
+
+std::string FillLimitMessage(Language language, std::uint32_t lastAddress) {
+  // "%.4X%.4X" of the high and low halves is the whole address in eight digits.
+  return Text(TextKey::MSG_FILL_STOP_TOO_HIGH, language) + ' ' + Hex(lastAddress, 8);
+}
+
+std::string AboutText(Language language) {
+  return Text(TextKey::ABOUT_TEXT, language) + ' ' + std::string(kProgramVersion);
+}
+
+std::string ProgrammerVersionText(Language language, const FirmwareCharacters& installed) {
+  return Text(TextKey::VERSION_TEXT, language) + ' ' + Version(installed);
+}
+
+std::string UpdateProgramMessage(Language language, char newMajor, char newMinor) {
+  return UpdateMessage(language, TextKey::UPDATE_PROGRAM_HEADLINE,
+                       Version(kProgramVersionMajor, kProgramVersionMinor),
+                       Version(newMajor, newMinor));
+}
+
+std::string UpdateFirmwareMessage(Language language, const FirmwareCharacters& installed,
+                                  const FirmwareCharacters& newest) {
+  return UpdateMessage(language, TextKey::UPDATE_FIRMWARE_HEADLINE, Version(installed),
+                       Version(newest));
+}
+
+}  // namespace chipbench

@@ -1,0 +1,12 @@
+// The language that texts are chosen in. Texts are looked up when they are built, so a switch
+// takes effect with the next text; the update check reads it from its own thread.
+#pragma once
+
+#include "chipbench/shell/language.h"
+
+namespace chipbench {
+
+void SetCurrentLanguage(Language language);
+[[nodiscard]] Language CurrentLanguage();
+
+}  // namespace chipbench

@@ -1,0 +1,17 @@
+// The versions the program states about itself; fixed at build time.
+#pragma once
+
+#include <string_view>
+
+namespace chipbench {
+
+inline constexpr char kProgramVersionMajor = '2';
+inline constexpr char kProgramVersionMinor = '2';
+inline constexpr std::string_view kProgramVersion = "2.2";
+static_assert(kProgramVersion[0] == kProgramVersionMajor &&
+              kProgramVersion[2] == kProgramVersionMinor);
+
+// The firmware family start-up accepts, as the firmware message names it.
+inline constexpr std::string_view kRequiredFirmwareText = "1.4x";
+
+}  // namespace chipbench

@@ -1,0 +1,24 @@
+// The rows of the text tables, one per key; the tables are split by the part of the program
+// that shows them.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "chipbench/shell/message_box.h"
+#include "chipbench/shell/text_catalogue.h"
+
+namespace chipbench {
+
+struct TextRow {
+  TextKey key;
+  BoxKind box;
+  std::array<std::string_view, 4> texts;  // indexed by LanguageColumn
+};
+
+[[nodiscard]] std::span<const TextRow> WindowTextRows();
+[[nodiscard]] std::span<const TextRow> MessageTextRows();
+[[nodiscard]] std::span<const TextRow> DialogTextRows();
+
+}  // namespace chipbench

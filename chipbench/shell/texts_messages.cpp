@@ -1,0 +1,127 @@
+// Texts of discovery, the main-window commands and the operation runner.
+#include "chipbench/shell/text_rows.h"
+
+#include "chipbench/build_settings.h"
+
+namespace chipbench {
+
+namespace {
+
+// Polish, German, English, Croatian.
+constexpr TextRow kRows[] = {
+    {TextKey::MSG_NO_PROGRAMMER,
+     BoxKind::Error,
+     {"Brak programatora - tryb DEMO", "Fehlendes Programmiergerät - DEMO Version",
+      "No programmer - DEMO mode", "Programator nedostaje - DEMO način rada"}},
+    {TextKey::MSG_NO_RESPONSE_OFFLINE,
+     BoxKind::Error,
+     {"Programator nie odpowiada - tryb DEMO", "Programmiergerät antwortet nicht - DEMO Version",
+      "Programmer does not respond - DEMO mode", "Programator ne reagira - DEMO način rada"}},
+    {TextKey::FW_REQUIRED_LABEL,
+     BoxKind::None,
+     {"Wymagany firmware:", "Firmware notwendig:", "Required firmware:", "Traženi firmware:"}},
+    {TextKey::FW_INSTALLED_LABEL,
+     BoxKind::None,
+     {"Programator zawiera:", "Firmwareversion des Programmiergerätes:", "Installed firmware:",
+      "Programator sadrži:"}},
+    {TextKey::FW_OFFLINE_NOTICE,
+     BoxKind::None,
+     {"Pobierz aktualne oprogramowanie ze strony:\n" CHIPBENCH_VENDOR_WEB_ADDRESS
+      "\n\nUruchamiam tryb DEMO",
+      "Es gibt ein neues Update unter:\n" CHIPBENCH_DISTRIBUTOR_WEB_ADDRESS
+      "\n\nDEMO Version wird aktiviert",
+      "Get current software from:\n" CHIPBENCH_VENDOR_WEB_ADDRESS "\n\nDEMO version is activated",
+      "Najnovija ažuriranja dostupna su na stranici:\n" CHIPBENCH_VENDOR_WEB_ADDRESS
+      "\n\nPokrećem DEMO način rada"}},
+    {TextKey::MSG_VOLTAGE_CHIP_3V3,
+     BoxKind::WarningYesNo,
+     {"Wybrany układ pracuje z zasilaniem 3,3V\nNa programatorze ustawiono 5V\nCzy mam kontynuować "
+      "?",
+      "Gewählter Speicher arbeitet mit 3,3V\ndie voreingestellte Spannung beträgt 5V.\nSicher "
+      "fortfahren ?",
+      "Memory selected operates at 3.3V\nthe preset voltage is 5V.\nDo you continue ?",
+      "Odabrana memorija radi na 3.3V\na na programatoru je podešena voltaža od 5V.\nNastaviti ?"}},
+    {TextKey::MSG_VOLTAGE_CHIP_5V,
+     BoxKind::WarningYesNo,
+     {"Zalecane zasilanie 5V\nNa programatorze ustawiono 3,3V\nCzy mam kontynuować ?",
+      "Die empfohlene Spannung ist 5V\ndie voreingestellte Spannung beträgt 3,3V.\nSicher "
+      "fortfahren ?",
+      "The recommended voltage is 5V\nthe preset voltage is 3.3V.\nDo you continue ?",
+      "Preporučena voltaža je 5V\nna programatoru je trenutno podešena voltaža 3.3V.\nNastaviti "
+      "?"}},
+    {TextKey::MSG_DETECT_NEEDS_3V3,
+     BoxKind::Warning,
+     {"Na programatorze ustawiono zasilanie 5V\nTa funkcja działa tylko z układami zasilanymi 3,3V",
+      "Die voreingestellte Spannung beträgt 5V\ndiese Funktion arbeitet allerdings nur mit 3,3V "
+      "Bausteinen.",
+      "The preset voltage is 5V\nhowever, this function works only with 3.3V.",
+      "Voltaža programatora je postavljena na 5V\nali ova funkcija radi samo sa memorijama koje "
+      "rade na 3.5V."}},
+    {TextKey::MSG_ERASE_CONFIRM,
+     BoxKind::WarningYesNo,
+     {"Zawartość układu zostanie skasowana.\nCzy mam kontynuować ?",
+      "Inhalt des Speichers wird gelöscht.\nWeitermachen ?",
+      "The content of the memory is deleted.\nDo you continue ?",
+      "Sadržaj memorije će biti obrisan.\nNastaviti ?"}},
+    {TextKey::MSG_CHIP_NOT_DETECTED,
+     BoxKind::Error,
+     {"Układ nie został rozpoznany.", "Speicher wurde nicht erkannt.", "IC was not detected.",
+      "Memorija nije prepoznata."}},
+    {TextKey::PROGRESS_READ,
+     BoxKind::None,
+     {"Odczytuję...", "Lese...", "Reading...", "Čitanje..."}},
+    {TextKey::PROGRESS_PROGRAM,
+     BoxKind::None,
+     {"Ładuję...", "Lade...", "Loading...", "Učitavam..."}},
+    {TextKey::PROGRESS_ERASE,
+     BoxKind::None,
+     {"Kasuję...", "Lösche...", "Deleting...", "Brišem..."}},
+    {TextKey::PROGRESS_VERIFY,
+     BoxKind::None,
+     {"Sprawdzam...", "Prüfe...", "Verifying...", "Provjeravam..."}},
+    {TextKey::MSG_ERASE_DONE,
+     BoxKind::Information,
+     {"Kasowanie układu zakończone.", "Löschen des Speichers beendet.", "Deletion completed.",
+      "Brisanje memorije završeno."}},
+    {TextKey::MSG_PROGRAM_DONE,
+     BoxKind::Information,
+     {"Ładowanie danych zakończone.", "Laden der Daten beendet.", "Data loading completed.",
+      "Učitavanje podataka završeno."}},
+    {TextKey::MSG_PROGRAM_VERIFY_FAILED,
+     BoxKind::Error,
+     {"Błąd weryfikacji.\nWykasuj układ przed ponownym zapisem.",
+      "Fehler bei der Überprüfung.\nLösche den Speicher beim nächsten Schreiben.",
+      "Verification failed.\nErase the memory before writing again.",
+      "Greška provjere.\nObriši memoriju prije ponovnog pisanja."}},
+    {TextKey::MSG_DATA_IDENTICAL,
+     BoxKind::Information,
+     {"Dane są identyczne.", "Daten sind identisch.", "Data is identical.",
+      "Podaci su identični."}},
+    {TextKey::MSG_DATA_DIFFERENT,
+     BoxKind::Error,
+     {"Zawartość układu jest inna.", "Daten sind unterschiedlich.", "Data is different.",
+      "Sadržaj memorije je drugačiji."}},
+    {TextKey::MSG_CHIP_EMPTY,
+     BoxKind::Information,
+     {"Układ jest pusty.", "Speicher ist leer.", "Memory is empty.", "Memorija je prazna."}},
+    {TextKey::MSG_CHIP_NOT_EMPTY,
+     BoxKind::Error,
+     {"Układ zawiera dane.", "Speicher enthält Daten.", "Memory contains data.",
+      "Memorija sadrži podatke."}},
+    {TextKey::MSG_READ_DONE,
+     BoxKind::Information,
+     {"Odczyt danych zakończony.", "Lesen der Daten beendet.", "Read the data finished.",
+      "Čitanje podataka završeno."}},
+    {TextKey::MSG_COMM_ERROR,
+     BoxKind::Error,
+     {"Błędna komunikacja", "Fehlerhafte Kommunikation", "Incorrect communication",
+      "Greška komunikacije"}},
+};
+
+}  // namespace
+
+std::span<const TextRow> MessageTextRows() {
+  return kRows;
+}
+
+}  // namespace chipbench
