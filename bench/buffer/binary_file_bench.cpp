@@ -1,0 +1,67 @@
+// Loading and saving an image of the largest chip.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "chipbench/buffer/binary_file.h"
+
+namespace chipbench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kLargestChip = 16777216;
+
+struct Bench {
+  fs::path folder;
+  ChipBuffers buffers;
+
+  Bench() {
+    std::string pattern = (fs::temp_directory_path() / "chipbench-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    folder = pattern;
+    buffers = std::move(AllocateBuffers(kLargestChip).value());
+    std::mt19937 random(3);
+    for (std::uint32_t i = 0; i < kLargestChip; ++i) {
+      buffers.buffer[i] = static_cast<std::uint8_t>(random());
+    }
+  }
+  ~Bench() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+void WriteBinaryFile16MB(benchmark::State& state) {
+  Bench bench;
+  for (auto _ : state) {
+    if (!WriteBinaryFile(bench.buffers, kLargestChip, bench.folder / "chip.bin")) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestChip);
+}
+BENCHMARK(WriteBinaryFile16MB)->Unit(benchmark::kMillisecond);
+
+void LoadBinaryFile16MB(benchmark::State& state) {
+  Bench bench;
+  if (!WriteBinaryFile(bench.buffers, kLargestChip, bench.folder / "chip.bin")) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (LoadBinaryFile(bench.buffers, bench.folder / "chip.bin") != LoadResult::Loaded) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kLargestChip);
+}
+BENCHMARK(LoadBinaryFile16MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace chipbench

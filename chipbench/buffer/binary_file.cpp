@@ -1,0 +1,173 @@
+#include "chipbench/buffer/binary_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <random>
+#include <tuple>
+
+namespace chipbench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { std::ignore = Close(); }
+
+  [[nodiscard]] int get() const { return fd_; }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+
+  // Closing reports the last write errors of some file systems, so its result counts.
+  [[nodiscard]] bool Close() {
+    if (fd_ < 0) return true;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return closed;
+  }
+
+ private:
+  int fd_;
+};
+
+[[nodiscard]] bool ReadAll(int fd, std::uint8_t* bytes, std::size_t count) {
+  while (count != 0) {
+    const ssize_t got = ::read(fd, bytes, count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes += got;
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+[[nodiscard]] bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
+  while (count != 0) {
+    const ssize_t put = ::write(fd, bytes, count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes += put;
+    count -= static_cast<std::size_t>(put);
+  }
+  return true;
+}
+
+// A new file beside the target, for the image to be written to before it replaces the target.
+struct TemporaryFile {
+  fs::path path;
+  int fd = -1;
+};
+
+TemporaryFile CreateTemporaryBeside(const fs::path& target) {
+  std::random_device seed;
+  std::mt19937_64 random(static_cast<std::uint64_t>(seed()) << 32 ^ seed());
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    char name[40];
+    std::snprintf(name, sizeof name, ".chipbench-%016llx.tmp",
+                  static_cast<unsigned long long>(random()));
+    fs::path path = folder / name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return {std::move(path), fd};
+    if (errno != EEXIST) break;
+  }
+  return {};
+}
+
+// Makes the rename itself durable; a folder that cannot be synced still holds the new file.
+void SyncFolder(const fs::path& target) {
+  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.valid()) std::ignore = ::fsync(directory.get());
+}
+
+// Saving through a symbolic link replaces the file it names, not the link.
+fs::path ResolvedTarget(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error)) return path;
+  fs::path resolved = fs::weakly_canonical(path, error);
+  return error ? path : resolved;
+}
+
+}  // namespace
+
+LoadResult LoadBinaryFile(ChipBuffers& buffers, const fs::path& path) {
+  // Non-blocking, so that naming a FIFO cannot hang the program; only regular files load.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.valid()) return LoadResult::CannotOpen;
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return LoadResult::CannotOpen;
+
+  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+  const auto count =
+      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, buffers.bufferCapacity));
+  // Read aside first, so that a failed read leaves the image untouched.
+  std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[count + 1]);
+  if (!block) return LoadResult::NoMemory;
+  if (!ReadAll(file.get(), block.get(), count)) return LoadResult::ReadFailed;
+
+  ResetBuffer(buffers);
+  if (count != 0) std::memcpy(buffers.buffer.get(), block.get(), count);
+  return LoadResult::Loaded;
+}
+
+bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize, const fs::path& path) {
+  const fs::path target = ResolvedTarget(path);
+  struct stat existing {};
+  const bool replacing = ::stat(target.c_str(), &existing) == 0;
+  // A folder, a device or a file the user may not write is not replaced.
+  if (replacing && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+    return false;
+  }
+
+  TemporaryFile temporary = CreateTemporaryBeside(target);
+  FileDescriptor file(temporary.fd);
+  if (!file.valid()) return false;
+  if (replacing) std::ignore = ::fchmod(file.get(), existing.st_mode & 07777);
+
+  const std::size_t count = buffers.buffer ? std::min(chipSize, buffers.bufferCapacity) : 0;
+  bool saved = WriteAll(file.get(), buffers.buffer.get(), count);
+  saved = saved && ::fsync(file.get()) == 0;
+  saved = file.Close() && saved;
+  saved = saved && ::rename(temporary.path.c_str(), target.c_str()) == 0;
+  if (saved) {
+    SyncFolder(target);
+  } else {
+    ::unlink(temporary.path.c_str());
+  }
+
+  // After a save the image beyond the chip reads as erased, so a larger chip selected later
+  // shows 0xFF there.
+  if (buffers.buffer) {
+    std::fill(buffers.buffer.get() + count, buffers.buffer.get() + buffers.bufferCapacity, 0xFF);
+  }
+  return saved;
+}
+
+std::string PathLabelText(std::string_view path) {
+  constexpr std::size_t kWhole = 35;
+  constexpr std::size_t kTail = 28;
+  // Lengths count characters, not bytes, so the label never splits a UTF-8 sequence.
+  const auto starts = [](char c) { return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U; };
+  if (static_cast<std::size_t>(std::count_if(path.begin(), path.end(), starts)) <= kWhole) {
+    return std::string(path);
+  }
+  std::size_t start = path.size();
+  for (std::size_t seen = 0; start > 0 && seen < kTail;) {
+    --start;
+    if (starts(path[start])) ++seen;
+  }
+  return "\\..." + std::string(path.substr(start));
+}
+
+}  // namespace chipbench

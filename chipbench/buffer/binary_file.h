@@ -1,0 +1,36 @@
+// Raw chip image files: no header, byte n of the file is chip address n.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "chipbench/buffer/chip_buffers.h"
+
+namespace chipbench {
+
+enum class LoadResult : std::uint8_t {
+  Loaded,
+  CannotOpen,  // missing, not a regular file, or not readable
+  NoMemory,    // no room for the block the file is read into
+  ReadFailed,  // opened, but reading failed or the file shrank while it was read
+};
+
+// Loads a file into `buffer`: the first bufferCapacity bytes become 0xFF, then the file's bytes
+// go in from address 0. Only what fits is read; the rest of a longer file is dropped. On any
+// failure `buffer` is unchanged.
+[[nodiscard]] LoadResult LoadBinaryFile(ChipBuffers& buffers, const std::filesystem::path& path);
+
+// Writes the first chipSize bytes of `buffer` to a file. An existing file is replaced only by a
+// complete new one: a failed save leaves it as it was. Once the write has been attempted, the
+// bytes of `buffer` from chipSize up to the capacity are 0xFF; if the file cannot be created,
+// `buffer` is unchanged. True when the file holds all chipSize bytes.
+[[nodiscard]] bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize,
+                                   const std::filesystem::path& path);
+
+// The file label text for a path (UTF-8): the whole path up to 35 characters, otherwise a
+// backslash, three points and the last 28 characters.
+[[nodiscard]] std::string PathLabelText(std::string_view path);
+
+}  // namespace chipbench
