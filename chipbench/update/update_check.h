@@ -1,0 +1,26 @@
+// The one-shot check for a newer program or programmer firmware, run on its own thread once a
+// programmer has been accepted.
+#pragma once
+
+#include <string>
+
+#include "chipbench/build_settings.h"
+#include "chipbench/shell/composite_messages.h"
+#include "chipbench/shell/message_box.h"
+
+namespace chipbench {
+
+struct UpdateCheck {
+  std::string url{kUpdateUrl};
+  // The firmware version characters of the identification reply, copied before the thread
+  // starts so that a later identification cannot change them under it.
+  FirmwareCharacters installedFirmware{};
+  MessageFunction showMessage;
+};
+
+// The thread body: fetches the descriptor over HTTP and, if it names something newer, shows
+// one information message in the language current at that moment and waits until it is
+// closed. Every failure ends the check silently.
+void RunUpdateCheck(const UpdateCheck& check);
+
+}  // namespace chipbench
