@@ -141,6 +141,31 @@ TEST(Backend, TraceShowsBothDirections) {
   EXPECT_NE(text.str().find("dev0 < 30 31 32 44"), std::string::npos) << text.str();
 }
 
+// Only a whole frame with a good CRC is answered; the supply query answers 4 bytes.
+TEST(Programmer, AnswersOnlySoundFrames) {
+  struct Case {
+    std::vector<std::uint8_t> bytes;
+    std::size_t reply;
+  };
+  for (const Case& c : {Case{{0x4D, 0x02, 0x00, 0x91, 0x16}, 4},
+                        Case{{0x4D, 0x02, 0x00, 0x92, 0x16}, 0},              // bad CRC
+                        Case{{0x4D, 0x02, 0x00, 0x91, 0x17}, 0},              // bad end byte
+                        Case{{0x4D, 0x03, 0x41, 0x6E, 0xB3, 0x16}, 0},        // broken escape
+                        Case{{0x4D, 0x03, 0x41, 0x4D, 0x16}, 0},              // unescaped 0x4D
+                        Case{{0x00, 0x16, 0x4D, 0x02, 0x00, 0x91, 0x16}, 4},  // noise first
+                        Case{{0x4D, 0x02, 0x4D, 0x02, 0x00, 0x91, 0x16}, 4},  // restarted
+                        Case{{0x4D, 0x06, 0x00, 0xAA, 0x16}, 0}}) {           // command 6
+    auto backend = make("");
+    d2xx::Handle handle = 0;
+    ASSERT_EQ(backend.open(0, handle), d2xx::kOk);
+    std::uint32_t count = 0;
+    ASSERT_EQ(
+        backend.write(handle, c.bytes.data(), static_cast<std::uint32_t>(c.bytes.size()), count),
+        d2xx::kOk);
+    EXPECT_EQ(backend.device(0).queued(), c.reply) << testing::PrintToString(c.bytes);
+  }
+}
+
 // The host's bytes are outside input to the programmer: whatever arrives, it neither
 // crashes nor hangs nor queues without bound.
 TEST(Programmer, SurvivesAnyByteSequence) {
