@@ -37,7 +37,8 @@ int trailerLength(std::uint8_t command) {
   return -1;
 }
 
-// The 93Cxx address bits the programmer expects for each organisation's type.
+// The programmer's own table of 93Cxx address bits, kept apart from the host's so that a
+// wrong host value shows as an unanswered request.
 std::uint8_t addressBits93(std::uint8_t type) {
   switch (type) {
     case 30:
