@@ -1,0 +1,61 @@
+#include "fwloader/hex_record.h"
+
+namespace fwloader {
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The two-digit field at `at`; the caller has made sure that the line holds it.
+std::optional<std::uint8_t> field(std::string_view line, std::size_t at) {
+  const int high = hexDigit(line[at]);
+  const int low = hexDigit(line[at + 1]);
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<std::uint8_t>(high * 16 + low);
+}
+
+}  // namespace
+
+bool HexRecord::checksumMatches() const {
+  unsigned sum = count + addressHigh + addressLow + type;
+  for (std::uint8_t byte : data) sum += byte;
+  return static_cast<std::uint8_t>(0U - sum) == checksum;
+}
+
+std::uint32_t HexRecord::segmentBase() const {
+  if (data.size() < 2) return 0;
+  return (data[0] * 256U + data[1]) * 16U;
+}
+
+std::optional<HexRecord> parseRecord(std::string_view line) {
+  if (line.size() < 3) return std::nullopt;
+  const auto count = field(line, 1);
+  if (!count) return std::nullopt;
+  const std::size_t checksumAt = 9 + 2 * std::size_t{*count};
+  if (line.size() < checksumAt + 2) return std::nullopt;
+
+  HexRecord record;
+  record.count = *count;
+  const auto high = field(line, 3);
+  const auto low = field(line, 5);
+  const auto type = field(line, 7);
+  const auto checksum = field(line, checksumAt);
+  if (!high || !low || !type || !checksum) return std::nullopt;
+  record.addressHigh = *high;
+  record.addressLow = *low;
+  record.type = *type;
+  record.checksum = *checksum;
+  record.data.reserve(record.count);
+  for (std::size_t at = 9; at < checksumAt; at += 2) {
+    const auto byte = field(line, at);
+    if (!byte) return std::nullopt;
+    record.data.push_back(*byte);
+  }
+  return record;
+}
+
+}  // namespace fwloader

@@ -1,0 +1,76 @@
+#include "fwloader/image_validation.h"
+
+#include <cstdint>
+#include <string>
+
+#include "fwloader/hex_record.h"
+#include "fwloader/scrambling.h"
+#include "fwloader/text_output.h"
+#include "fwloader/texts.h"
+
+namespace fwloader {
+namespace {
+
+void reportInvalidFile(std::ostream& out, std::string_view reason) {
+  printLine(out, text::kInvalidFile);
+  printLine(out, reason);
+}
+
+}  // namespace
+
+bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
+  LineReader reader(image.stored, image.key);
+  std::string line;
+  std::uint32_t segmentBase = 0;
+  bool endSeen = false;
+  for (std::size_t lineNumber = 1;; ++lineNumber) {
+    const auto result = reader.next(line);
+    if (result == LineReader::Result::End) return true;
+    if (result == LineReader::Result::Unterminated) {
+      reportInvalidFile(out, text::kUnterminatedLine);
+      return false;
+    }
+    if (endSeen) {
+      reportInvalidFile(out, text::kDataAfterEnd);
+      return false;
+    }
+    const auto record = parseRecord(line);
+    // A segment record needs the two bytes of its base.
+    if (!record || (record->type == RecordSegment && record->count < 2)) {
+      reportInvalidFile(out, formatText(text::kMalformedLineFormat, lineNumber));
+      return false;
+    }
+
+    bool bad = false;
+    if (!record->checksumMatches()) {
+      out << formatText(text::kBadChecksumFormat, record->count, record->addressHigh,
+                        record->addressLow, record->type);
+      bad = true;
+    }
+    switch (record->type) {
+      case RecordData: {
+        // Signed, so that an empty record at address 0 ends before the flash, not beyond it.
+        const std::int64_t last = std::int64_t{segmentBase} + record->address() + record->count - 1;
+        if (last > kFlashLast) {
+          out << formatText(text::kBadAddressFormat, static_cast<unsigned>(last));
+          printLine(out, text::kFlashRange);
+          bad = true;
+        }
+        break;
+      }
+      case RecordEnd:
+        endSeen = true;
+        break;
+      case RecordSegment:
+        segmentBase = record->segmentBase();
+        break;
+      default:
+        out << formatText(text::kBadTypeFormat, record->count, record->addressHigh,
+                          record->addressLow, record->type);
+        return false;
+    }
+    if (bad) return false;
+  }
+}
+
+}  // namespace fwloader

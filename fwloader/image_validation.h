@@ -1,0 +1,16 @@
+// The validation pass over the stored image, before any device is touched.
+#pragma once
+
+#include <ostream>
+
+#include "fwloader/firmware_image.h"
+
+namespace fwloader {
+
+inline constexpr std::uint32_t kFlashLast = 0x3BFF;
+
+// True when every line is a sound record. Otherwise the messages of the first bad line are
+// written to `out` and the result is false; the caller ends the tool.
+[[nodiscard]] bool ValidateImage(const FirmwareImage& image, std::ostream& out);
+
+}  // namespace fwloader

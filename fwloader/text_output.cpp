@@ -1,0 +1,34 @@
+#include "fwloader/text_output.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+namespace fwloader {
+
+void printLine(std::ostream& out, std::string_view text) {
+  out << text << '\n';
+}
+
+void printLines(std::ostream& out, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) printLine(out, line);
+}
+
+std::string formatText(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text;
+  if (length > 0) {
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    text.assign(buffer.data(), static_cast<std::size_t>(length));
+  }
+  va_end(again);
+  return text;
+}
+
+}  // namespace fwloader

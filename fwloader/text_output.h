@@ -1,0 +1,18 @@
+// Writing texts in the tool's line conventions.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace fwloader {
+
+// The text followed by a line feed.
+void printLine(std::ostream& out, std::string_view text);
+void printLines(std::ostream& out, std::span<const std::string_view> lines);
+
+// printf-style formatting into a string.
+[[nodiscard]] std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace fwloader

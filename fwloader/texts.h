@@ -1,0 +1,50 @@
+// Every text fwloader prints, in one place. A text "printed as a line" gets a line feed of its
+// own, so one that already ends in a line feed is followed by an empty line.
+#pragma once
+
+#include <string_view>
+
+namespace fwloader::text {
+
+inline constexpr std::string_view kBanner[] = {
+    "\n------------------------------",
+    " Programator Morva-7259",
+    " Firmware 1.41",
+    " Aktualizacja oprogramowania programatora",
+    "-------------------------------\n",
+};
+
+inline constexpr std::string_view kEraseLabel = "Kasowanie ";
+inline constexpr std::string_view kEraseOk = "     - OK";
+inline constexpr std::string_view kEraseStop = "     - STOP";
+inline constexpr std::string_view kProgramLabel = "Programowanie ";
+inline constexpr std::string_view kProgramStop = " - STOP";
+inline constexpr std::string_view kVerifyLabel = "Weryfikacja   ";
+inline constexpr std::string_view kVerifyOk = " - OK\n";
+inline constexpr std::string_view kVerifyLinkStop = "   - STOP";
+inline constexpr std::string_view kVerifyMismatchStop = " - STOP";
+inline constexpr std::string_view kFarewell = "\n";
+
+inline constexpr std::string_view kNoDevice[] = {"- Nie wykryto urządzenia !",
+                                                 "- Podłącz układ do portu USB.\n"};
+inline constexpr std::string_view kUsbError[] = {"- Błąd portu USB !",
+                                                 "- Brak komunikacji z urządzeniem.\n"};
+inline constexpr std::string_view kLinkError[] = {"- Błąd komunikacji !",
+                                                  "- Urządzenie nie odpowiada.\n"};
+inline constexpr std::string_view kVerifyError[] = {"- Błąd weryfikacji !\n"};
+
+// Validation messages; the formats take printf arguments.
+inline constexpr std::string_view kInvalidFile = "- Nieprawidłowy plik.";
+inline constexpr std::string_view kDataAfterEnd = "- Za rekordem zamykającym znajdują się dane.\n";
+inline constexpr char kMalformedLineFormat[] = "- Błędny zapis rekordu w linii %zu.\n";
+inline constexpr std::string_view kUnterminatedLine =
+    "- Ostatnia linia nie kończy się znakiem nowej linii.\n";
+inline constexpr char kBadChecksumFormat[] = "- Błędne CRC dla linii :%.2x%.2x%.2x%.2x...\n\n";
+inline constexpr char kBadAddressFormat[] = "- Niedozwolony adres 0x%.4x\n";
+inline constexpr std::string_view kFlashRange = "- Flash:  0x0000 - 0x3BFF\n";
+inline constexpr char kBadTypeFormat[] = "- Nieobsługiwany typ rekordu :%.2x%.2x%.2x%.2x...\n\n";
+
+// Stands in for the command interpreter's "PAUSE".
+inline constexpr std::string_view kPressEnter = "Naciśnij Enter, aby kontynuować . . . ";
+
+}  // namespace fwloader::text
