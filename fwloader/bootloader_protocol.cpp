@@ -1,0 +1,80 @@
+#include "fwloader/bootloader_protocol.h"
+
+#include <array>
+#include <tuple>
+
+namespace fwloader {
+namespace {
+
+constexpr std::uint8_t kAck = 'o';
+constexpr std::array<std::uint8_t, 1> kGreeting{'b'};
+constexpr std::array<std::uint8_t, 1> kErase{'e'};
+constexpr std::array<std::uint8_t, 2> kVerify{'t', 'f'};
+constexpr std::array<std::uint8_t, 1> kLeave{'q'};
+
+// Closes the handle of a failed step and gives no result.
+d2xx::Handle abandon(d2xx::Handle handle) {
+  std::ignore = d2xx::close(handle);
+  return d2xx::kNoHandle;
+}
+
+}  // namespace
+
+bool writeAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes) {
+  std::uint32_t written = 0;
+  const auto length = static_cast<std::uint32_t>(bytes.size());
+  return d2xx::write(handle, bytes.data(), length, written) == d2xx::kOk && written == length;
+}
+
+d2xx::Handle OpenBootLoader(std::uint32_t index) {
+  d2xx::Handle handle = d2xx::kNoHandle;
+  if (d2xx::open(index, handle) != d2xx::kOk) return d2xx::kNoHandle;
+  const bool cycled = d2xx::cyclePort(handle) == d2xx::kOk;
+  std::ignore = d2xx::close(handle);
+  if (!cycled) return d2xx::kNoHandle;
+
+  if (d2xx::open(index, handle) != d2xx::kOk) return d2xx::kNoHandle;
+  if (d2xx::resetDevice(handle) != d2xx::kOk ||
+      d2xx::setTimeouts(handle, kReadTimeoutMs, 0) != d2xx::kOk) {
+    return abandon(handle);
+  }
+  const bool purged = d2xx::purge(handle, d2xx::kPurgeRxTx) == d2xx::kOk;
+  std::ignore = d2xx::close(handle);
+  if (!purged) return d2xx::kNoHandle;
+
+  if (d2xx::open(index, handle) != d2xx::kOk) return d2xx::kNoHandle;
+  if (!writeAll(handle, kGreeting)) return abandon(handle);
+  std::array<std::uint8_t, kGreetingRequest> reply{};
+  std::uint32_t got = 0;
+  if (d2xx::read(handle, reply.data(), kGreetingRequest, got) != d2xx::kOk ||
+      got < kGreetingMinimum) {
+    return abandon(handle);
+  }
+  return handle;
+}
+
+bool WaitAck(d2xx::Handle handle) {
+  std::uint8_t byte = 0;
+  std::uint32_t got = 0;
+  return d2xx::read(handle, &byte, 1, got) == d2xx::kOk && got == 1 && byte == kAck;
+}
+
+bool EraseFlash(d2xx::Handle handle) {
+  return writeAll(handle, kErase) && WaitAck(handle);
+}
+
+VerifyResult VerifyFlash(d2xx::Handle handle, std::uint8_t expected) {
+  if (!writeAll(handle, kVerify)) return VerifyResult::LinkFailure;
+  std::uint8_t byte = 0;
+  std::uint32_t got = 0;
+  if (d2xx::read(handle, &byte, 1, got) != d2xx::kOk || got != 1) {
+    return VerifyResult::LinkFailure;
+  }
+  return byte == expected ? VerifyResult::Equal : VerifyResult::Differs;
+}
+
+bool LeaveBootLoader(d2xx::Handle handle) {
+  return writeAll(handle, kLeave);
+}
+
+}  // namespace fwloader

@@ -1,0 +1,30 @@
+// The boot loader's byte protocol: single command letters, acknowledged by "o".
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "common/d2xx/d2xx.h"
+
+namespace fwloader {
+
+inline constexpr std::uint32_t kReadTimeoutMs = 1200;
+inline constexpr std::uint32_t kGreetingRequest = 30;
+inline constexpr std::uint32_t kGreetingMinimum = 25;  // more than 24 bytes must arrive
+
+enum class VerifyResult { Equal = 0, LinkFailure = 1, Differs = 2 };
+
+// Writes all the bytes; a short write counts as a failed one.
+[[nodiscard]] bool writeAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes);
+
+// Runs the three-stage opening sequence on one device index; on success the handle is open
+// and the boot loader has answered the greeting, otherwise nothing is left open.
+[[nodiscard]] d2xx::Handle OpenBootLoader(std::uint32_t index);
+
+[[nodiscard]] bool WaitAck(d2xx::Handle handle);
+[[nodiscard]] bool EraseFlash(d2xx::Handle handle);
+[[nodiscard]] VerifyResult VerifyFlash(d2xx::Handle handle, std::uint8_t expected);
+// The leave command; no reply is read.
+[[nodiscard]] bool LeaveBootLoader(d2xx::Handle handle);
+
+}  // namespace fwloader

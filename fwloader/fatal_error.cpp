@@ -1,0 +1,36 @@
+#include "fwloader/fatal_error.h"
+
+#include <span>
+#include <string_view>
+#include <tuple>
+
+#include "fwloader/text_output.h"
+#include "fwloader/texts.h"
+
+namespace fwloader {
+namespace {
+
+std::span<const std::string_view> linesOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::NoDevice:
+      return text::kNoDevice;
+    case ErrorKind::UsbPort:
+      return text::kUsbError;
+    case ErrorKind::NoResponse:
+      return text::kLinkError;
+    case ErrorKind::VerifyFailed:
+      return text::kVerifyError;
+  }
+  return text::kLinkError;
+}
+
+}  // namespace
+
+int ReportFatalError(ErrorKind kind, d2xx::Handle handle, Console& console) {
+  if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
+  printLines(console.out, linesOf(kind));
+  WaitForKey(console);
+  return kExitFailure;
+}
+
+}  // namespace fwloader

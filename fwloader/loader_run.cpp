@@ -1,0 +1,92 @@
+#include "fwloader/loader_run.h"
+
+#include <thread>
+#include <tuple>
+
+#include "common/d2xx/d2xx.h"
+#include "fwloader/bootloader_protocol.h"
+#include "fwloader/fatal_error.h"
+#include "fwloader/image_programming.h"
+#include "fwloader/image_validation.h"
+#include "fwloader/percent_display.h"
+#include "fwloader/text_output.h"
+#include "fwloader/texts.h"
+
+namespace fwloader {
+namespace {
+
+// Every device gets the opening sequence; the last one that answers is used.
+d2xx::Handle chooseDevice(std::uint32_t count) {
+  if (count <= 1) return OpenBootLoader(0);
+  d2xx::Handle chosen = d2xx::kNoHandle;
+  for (std::uint32_t index = 0; index < count; ++index) {
+    const d2xx::Handle handle = OpenBootLoader(index);
+    if (handle == d2xx::kNoHandle) continue;
+    // A boot loader passed over is not used again, so its handle is not kept open.
+    if (chosen != d2xx::kNoHandle) std::ignore = d2xx::close(chosen);
+    chosen = handle;
+  }
+  return chosen;
+}
+
+void printLabel(Console& console, std::string_view label) {
+  console.out << label << std::flush;
+}
+
+}  // namespace
+
+int RunLoader(const FirmwareImage& image, Console& console, std::chrono::milliseconds leavePause) {
+  printLines(console.out, text::kBanner);
+  if (!ValidateImage(image, console.out)) {
+    WaitForKey(console);
+    return kExitFailure;
+  }
+
+  std::uint32_t count = 0;
+  const bool listed = d2xx::createDeviceList(count) == d2xx::kOk;
+  if (listed && count == 0) return ReportFatalError(ErrorKind::NoDevice, d2xx::kNoHandle, console);
+  const d2xx::Handle handle = chooseDevice(listed ? count : 0);
+  if (handle == d2xx::kNoHandle) return ReportFatalError(ErrorKind::UsbPort, handle, console);
+
+  printLabel(console, text::kEraseLabel);
+  if (!EraseFlash(handle)) {
+    printLine(console.out, text::kEraseStop);
+    return ReportFatalError(ErrorKind::NoResponse, handle, console);
+  }
+  printLine(console.out, text::kEraseOk);
+
+  printLabel(console, text::kProgramLabel);
+  PercentDisplay display(console.out, console.terminal);
+  if (!ProgramImage(handle, image, display)) {
+    printLine(console.out, text::kProgramStop);
+    return ReportFatalError(ErrorKind::NoResponse, handle, console);
+  }
+  console.out << '\n';
+
+  printLabel(console, text::kVerifyLabel);
+  switch (VerifyFlash(handle, image.verificationByte)) {
+    case VerifyResult::LinkFailure:
+      printLine(console.out, text::kVerifyLinkStop);
+      return ReportFatalError(ErrorKind::NoResponse, handle, console);
+    case VerifyResult::Differs:
+      printLine(console.out, text::kVerifyMismatchStop);
+      return ReportFatalError(ErrorKind::VerifyFailed, handle, console);
+    case VerifyResult::Equal:
+      printLine(console.out, text::kVerifyOk);
+      break;
+  }
+
+  if (!LeaveBootLoader(handle)) return ReportFatalError(ErrorKind::UsbPort, handle, console);
+  std::ignore = d2xx::cyclePort(handle);
+  std::this_thread::sleep_for(leavePause);
+  std::ignore = d2xx::resetDevice(handle);
+  if (d2xx::close(handle) != d2xx::kOk) {
+    return ReportFatalError(ErrorKind::UsbPort, d2xx::kNoHandle, console);
+  }
+
+  printLine(console.out, text::kFarewell);
+  WaitForKey(console);
+  return kExitSuccess;
+}
+
+}  // namespace fwloader
