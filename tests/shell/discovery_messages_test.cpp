@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/discovery_messages.h"
+
+namespace chipbench {
+namespace {
+
+struct Shown {
+  std::string caption, text;
+  BoxKind box = BoxKind::None;
+};
+
+Shown show(DiscoveryMessage message, Language language, const char* firmware = "139") {
+  SetCurrentLanguage(language);
+  IdentityReply reply{};
+  std::copy_n(firmware, 3, reply.begin() + 13);
+  Shown shown;
+  ShowDiscoveryMessage(message, reply,
+                       [&](std::string_view caption, std::string_view text, BoxKind box) {
+                         shown = {std::string(caption), std::string(text), box};
+                       });
+  SetCurrentLanguage(Language{2});
+  return shown;
+}
+
+TEST(DiscoveryMessages, EachOutcomeHasItsTextAndBox) {
+  const Language english{2};
+  const Shown none = show(DiscoveryMessage::NoProgrammer, english);
+  EXPECT_EQ(none.caption, "Morva-7259 Flash Programmer");
+  EXPECT_EQ(none.text, "No programmer - DEMO mode");
+  EXPECT_EQ(none.box, BoxKind::Error);
+  const Shown silent = show(DiscoveryMessage::NoResponse, english);
+  EXPECT_EQ(silent.text, "Programmer does not respond - DEMO mode");
+  EXPECT_EQ(silent.box, BoxKind::Error);
+  const Shown firmware = show(DiscoveryMessage::Firmware, english, "240");
+  EXPECT_EQ(firmware.box, BoxKind::Plain);
+  EXPECT_EQ(firmware.text.substr(0, firmware.text.find("\n\n")),
+            "Required firmware: 1.4x\nInstalled firmware: 2.40");
+}
+
+TEST(DiscoveryMessages, FollowTheCurrentLanguage) {
+  const Shown german = show(DiscoveryMessage::NoResponse, Language{1});
+  EXPECT_EQ(german.text, "Programmiergerät antwortet nicht - DEMO Version");
+}
+
+}  // namespace
+}  // namespace chipbench
