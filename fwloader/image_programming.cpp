@@ -16,6 +16,7 @@ constexpr std::size_t kPacketHeader = 5;
 }  // namespace
 
 bool sendPacket(d2xx::Handle handle, std::uint32_t address, std::span<const std::uint8_t> data) {
+  if (data.size() > kPageSize) return false;
   std::array<std::uint8_t, kPacketHeader + kPageSize> packet{
       'w',
       'f',
@@ -23,7 +24,6 @@ bool sendPacket(d2xx::Handle handle, std::uint32_t address, std::span<const std:
       static_cast<std::uint8_t>(address >> 8),
       static_cast<std::uint8_t>(address),
   };
-  if (data.size() > kPageSize) return false;
   std::copy(data.begin(), data.end(), packet.begin() + kPacketHeader);
   return writeAll(handle, std::span(packet).first(kPacketHeader + data.size())) && WaitAck(handle);
 }

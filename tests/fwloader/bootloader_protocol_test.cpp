@@ -36,6 +36,10 @@ struct OpeningCase {
   std::uint32_t openings;  // how many times the device was opened
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FwloaderOpenBootLoaderCase : public testing::TestWithParam<OpeningCase> {};
 
 TEST_P(FwloaderOpenBootLoaderCase, GivesAHandleOnlyWhenEveryStepWorks) {
@@ -113,6 +117,10 @@ struct AckCase {
   bool acknowledged;
 };
 
+void PrintTo(const AckCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FwloaderWaitAck : public testing::TestWithParam<AckCase> {};
 
 TEST_P(FwloaderWaitAck, AcceptsExactlyOneO) {
@@ -147,6 +155,10 @@ struct VerifyCase {
   const char* setting;
   VerifyResult result;
 };
+
+void PrintTo(const VerifyCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FwloaderVerifyFlash : public testing::TestWithParam<VerifyCase> {};
 

@@ -45,6 +45,10 @@ struct PacketCase {
   bool accepted;
 };
 
+void PrintTo(const PacketCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FwloaderEmulatedBootloaderPacket : public testing::TestWithParam<PacketCase> {};
 
 TEST_P(FwloaderEmulatedBootloaderPacket, WritesOnlyPacketsInsideOnePageOfTheFlash) {
@@ -100,6 +104,10 @@ struct FaultCase {
   Bytes sent;
   Bytes answered;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FwloaderEmulatedBootloaderFault : public testing::TestWithParam<FaultCase> {};
 

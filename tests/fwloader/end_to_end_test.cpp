@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -59,16 +58,20 @@ bool received(const Outcome& run, int index, const char* commandHex) {
 // The percentages the pipe output shows, or nothing when they are not " N%" items that rise.
 std::vector<int> percentages(const std::string& text) {
   std::vector<int> values;
-  static const std::regex item(" (\\d{1,3})%");
   std::size_t at = 0;
-  for (std::sregex_iterator it(text.begin(), text.end(), item), end; it != end; ++it) {
-    if (static_cast<std::size_t>(it->position()) != at) return {};
-    const int value = std::stoi((*it)[1]);
+  while (at < text.size()) {
+    const std::size_t percent = text.find('%', at);
+    if (text[at] != ' ' || percent == std::string::npos || percent == at + 1 || percent > at + 4) {
+      return {};
+    }
+    const std::string digits = text.substr(at + 1, percent - at - 1);
+    if (digits.find_first_not_of("0123456789") != std::string::npos) return {};
+    const int value = std::stoi(digits);
     if (!values.empty() && value <= values.back()) return {};
     values.push_back(value);
-    at += static_cast<std::size_t>(it->length());
+    at = percent + 1;
   }
-  return at == text.size() ? values : std::vector<int>{};
+  return values;
 }
 
 enum class Progress { None, Complete, Stopped };
@@ -82,6 +85,10 @@ struct Scenario {
   int usedDevice;  // the device that is erased, or -1 for none
   bool leaves;     // whether the leave command goes out
 };
+
+void PrintTo(const Scenario& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FwloaderEndToEnd : public testing::TestWithParam<Scenario> {};
 

@@ -52,6 +52,10 @@ struct ProgramCase {
   std::vector<Packet> packets;
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FwloaderProgramImage : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(FwloaderProgramImage, SplitsRecordsAtPageBoundaries) {
@@ -91,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                         0x01F0,
                         32,
                         {{0x01F0, 8, 21}, {0x0200, 8, 21}}},
+                    ProgramCase{"EmptyRecord", ":00010000FF\n" + kEnd, 0x0100, 0, {}},
                     ProgramCase{"LongerThanAPage",
                                 fwtest::hexLine(0x0040, 0, pattern(200)) + kEnd,
                                 0x0040,
@@ -121,6 +126,10 @@ struct DisplayCase {
   std::vector<double> shown;
   std::string output;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FwloaderPercentDisplay : public testing::TestWithParam<DisplayCase> {};
 

@@ -18,6 +18,10 @@ struct ValidationCase {
   std::string messages;
 };
 
+void PrintTo(const ValidationCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FwloaderValidation : public testing::TestWithParam<ValidationCase> {};
 
 TEST_P(FwloaderValidation, PassesOrPrintsTheMessagesOfTheFirstBadLine) {

@@ -21,6 +21,10 @@ struct KeyCase {
   ScrambleKey key;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class FwloaderScramblingRoundTrip : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(FwloaderScramblingRoundTrip, LinesComeBackWithTheKeyRunningAcrossLineEnds) {
