@@ -29,6 +29,10 @@ struct ChipCase {
   Wire read, write, erase;
 };
 
+void PrintTo(const ChipCase& c, std::ostream* out) {
+  *out << c.setting;
+}
+
 std::string name(const testing::TestParamInfo<ChipCase>& info) {
   std::string text = info.param.setting;
   for (char& c : text) {

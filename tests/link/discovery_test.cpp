@@ -16,6 +16,10 @@ struct Case {
   int keptIndex;                            // -1: no device kept
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.setting;
+}
+
 class Discovery : public testing::TestWithParam<Case> {};
 
 TEST_P(Discovery, EndsOnlineOrOfflineWithOneMessage) {

@@ -28,6 +28,10 @@ struct WorkedFrame {
   std::vector<std::uint8_t> wire;
 };
 
+void PrintTo(const WorkedFrame& f, std::ostream* out) {
+  *out << "command " << int{f.command} << " argument " << int{f.argument};
+}
+
 class WorkedFrames : public testing::TestWithParam<WorkedFrame> {};
 
 TEST_P(WorkedFrames, GoOutByteForByte) {

@@ -62,6 +62,10 @@ struct Row {
   unsigned result;
 };
 
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << "fault=" << row.fault;
+}
+
 std::string name(const testing::TestParamInfo<Row>& info) {
   std::string text = std::to_string(info.index) + "_" + info.param.fault;
   for (char& c : text) {

@@ -28,6 +28,10 @@ struct QueryFailure {
   const char* setting;
 };
 
+void PrintTo(const QueryFailure& f, std::ostream* out) {
+  *out << f.setting;
+}
+
 class QueryFailures : public testing::TestWithParam<QueryFailure> {};
 
 TEST_P(QueryFailures, EveryQueryGivesOne) {
