@@ -5,6 +5,7 @@
 
 #include "common/d2xx/d2xx.h"
 #include "fwloader/scrambling.h"
+#include "tests/support/emulated_devices.h"
 
 namespace fwtest {
 
@@ -35,13 +36,7 @@ std::string hexLine(std::uint16_t address, std::uint8_t type,
 }
 
 emu::EmulatedBackend& useEmulator(std::string_view setting) {
-  std::string error;
-  auto config = emu::parseConfig(setting, error);
-  if (!config) throw std::invalid_argument(error);
-  auto backend = std::make_unique<emu::EmulatedBackend>(std::move(*config));
-  emu::EmulatedBackend& installed = *backend;
-  d2xx::setBackend(std::move(backend));
-  return installed;
+  return testsupport::installEmulator(std::string(setting));
 }
 
 emu::Bootloader& bootloaderAt(emu::EmulatedBackend& backend, std::size_t index) {

@@ -8,7 +8,8 @@
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/result_codes.h"
 #include "emulator/chip_models.h"
-#include "tests/support/emulated_link.h"
+#include "tests/support/emulated_devices.h"
+#include "tests/support/progress_recorder.h"
 
 namespace chipbench {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chipbench/link/discovery.h"
-#include "tests/support/emulated_link.h"
+#include "tests/support/emulated_devices.h"
 
 namespace chipbench {
 namespace {

@@ -7,7 +7,7 @@
 #include "chipbench/link/frame_codec.h"
 #include "chipbench/link/transport.h"
 #include "emulator/emulated_backend.h"
-#include "tests/support/emulated_link.h"
+#include "tests/support/emulated_devices.h"
 
 namespace chipbench {
 namespace {

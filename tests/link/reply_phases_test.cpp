@@ -6,7 +6,8 @@
 #include "chipbench/link/eeprom_operations.h"
 #include "chipbench/link/flash_operations.h"
 #include "chipbench/link/result_codes.h"
-#include "tests/support/emulated_link.h"
+#include "tests/support/emulated_devices.h"
+#include "tests/support/progress_recorder.h"
 
 namespace chipbench {
 namespace {

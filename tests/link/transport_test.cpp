@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <deque>
 #include <string>
 
 #include "chipbench/link/result_codes.h"
 #include "chipbench/link/transport.h"
-#include "tests/support/emulated_link.h"
+#include "tests/support/emulated_devices.h"
+#include "tests/support/scripted_backend.h"
 
 namespace chipbench {
 namespace {
@@ -77,34 +77,6 @@ TEST(Queries, SupplyAndIdsFromTheInsertedChip) {
   EXPECT_EQ(shortId, 0xEF16);
 }
 
-// Replies a fixed text to every read, for readings the programmer itself never sends.
-class CannedReply final : public d2xx::Backend {
- public:
-  explicit CannedReply(std::string reply) : reply_(std::move(reply)) {}
-  d2xx::Status createDeviceList(std::uint32_t& count) override { return count = 1, d2xx::kOk; }
-  d2xx::Status open(std::uint32_t, d2xx::Handle& handle) override { return handle = 1, d2xx::kOk; }
-  d2xx::Status close(d2xx::Handle) override { return d2xx::kOk; }
-  d2xx::Status setTimeouts(d2xx::Handle, std::uint32_t, std::uint32_t) override {
-    return d2xx::kOk;
-  }
-  d2xx::Status purge(d2xx::Handle, std::uint32_t) override { return d2xx::kOk; }
-  d2xx::Status write(d2xx::Handle, const std::uint8_t*, std::uint32_t length,
-                     std::uint32_t& written) override {
-    return written = length, d2xx::kOk;
-  }
-  d2xx::Status read(d2xx::Handle, std::uint8_t* data, std::uint32_t length,
-                    std::uint32_t& got) override {
-    got = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(reply_.size()));
-    std::memcpy(data, reply_.data(), got);
-    return d2xx::kOk;
-  }
-  d2xx::Status resetDevice(d2xx::Handle) override { return d2xx::kOk; }
-  d2xx::Status cyclePort(d2xx::Handle) override { return d2xx::kOk; }
-
- private:
-  std::string reply_;
-};
-
 TEST(QuerySupply, ReadingBelow301IsFiveVolt) {
   struct Case {
     const char* reply;
@@ -113,7 +85,10 @@ TEST(QuerySupply, ReadingBelow301IsFiveVolt) {
   for (const Case& c :
        {Case{"012C", true}, Case{"012D", false}, Case{"012c", true}, Case{"0000", true},
         Case{"FFFF", false}, Case{"01Z1", true}, Case{"0G2D", true}}) {
-    d2xx::setBackend(std::make_unique<CannedReply>(c.reply));
+    const std::string reply = c.reply;
+    d2xx::setBackend(std::make_unique<testsupport::ScriptedBackend>(
+        std::deque<testsupport::ScriptedBackend::Reply>{
+            {d2xx::kOk, {reply.begin(), reply.end()}}}));
     bool fiveVolt = !c.fiveVolt;
     ASSERT_EQ(querySupply(1, fiveVolt), kResultOk) << c.reply;
     EXPECT_EQ(fiveVolt, c.fiveVolt) << c.reply;
