@@ -78,9 +78,8 @@ void Bootloader::command(std::uint8_t byte) {
   switch (byte) {
     case 'b': {
       ++greetings_;
-      const Fault* fault = config_.fault("greeting");
-      const bool hit = fault != nullptr && (fault->at == 0 || fault->at == greetings_);
-      const std::size_t length = hit ? fault->number : kBootGreetingLength;
+      const Fault* fault = config_.faultAt("greeting", greetings_);
+      const std::size_t length = fault != nullptr ? fault->number : kBootGreetingLength;
       for (std::size_t i = 0; i < length; ++i) {
         queue(static_cast<std::uint8_t>(kGreetingText[i % kGreetingText.size()]));
       }

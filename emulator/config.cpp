@@ -177,6 +177,11 @@ const Fault* Config::fault(std::string_view kind) const {
   return it == faults.end() ? nullptr : &*it;
 }
 
+const Fault* Config::faultAt(std::string_view kind, std::uint32_t occurrence) const {
+  const Fault* found = fault(kind);
+  return found != nullptr && (found->at == 0 || found->at == occurrence) ? found : nullptr;
+}
+
 std::optional<Config> parseConfig(std::string_view text, std::string& error) {
   Config config;
   if (text.empty()) return config;

@@ -33,6 +33,8 @@ struct Config {
   std::string trace;
 
   [[nodiscard]] const Fault* fault(std::string_view kind) const;
+  // The fault of that kind when it hits this occurrence (counted from 1), else nothing.
+  [[nodiscard]] const Fault* faultAt(std::string_view kind, std::uint32_t occurrence) const;
 };
 
 // Parses "key=value,key=value"; an empty text gives the defaults. On a bad key or value it

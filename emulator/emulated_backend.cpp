@@ -48,8 +48,7 @@ Programmer* EmulatedBackend::programmer(std::size_t index) {
 }
 
 bool EmulatedBackend::hits(const char* kind, std::uint32_t count) const {
-  const Fault* fault = config_.fault(kind);
-  return fault != nullptr && (fault->at == 0 || fault->at == count);
+  return config_.faultAt(kind, count) != nullptr;
 }
 
 bool EmulatedBackend::countCall(Slot& slot) {

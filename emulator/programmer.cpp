@@ -169,12 +169,6 @@ void Programmer::frameComplete() {
   }
 }
 
-const Fault* Programmer::faultHere(const char* kind, std::uint32_t occurrence) const {
-  const Fault* fault = config_.fault(kind);
-  if (fault == nullptr || (fault->at != 0 && fault->at != occurrence)) return nullptr;
-  return fault;
-}
-
 bool Programmer::chipPresent() const {
   return current_.argument == config_.socket;
 }
@@ -234,7 +228,7 @@ bool Programmer::commandFitsChip() const {
 }
 
 void Programmer::queueReply(std::span<const std::uint8_t> reply) {
-  const bool cut = faultHere("short", requestNumber_) != nullptr && !reply.empty();
+  const bool cut = config_.faultAt("short", requestNumber_) != nullptr && !reply.empty();
   queue(reply.first(reply.size() - (cut ? 1 : 0)));
 }
 
@@ -242,7 +236,7 @@ void Programmer::execute() {
   requestNumber_++;
   requests_.push_back(current_);
   state_ = State::Idle;
-  if (faultHere("silent", requestNumber_) != nullptr) {
+  if (config_.faultAt("silent", requestNumber_) != nullptr) {
     state_ = State::Ignore;  // until the next purge
     return;
   }
@@ -252,7 +246,7 @@ void Programmer::execute() {
     std::array<std::uint8_t, 16> reply{};
     const std::string text = "Morva-7259 fw" + config_.firmware;
     std::copy(text.begin(), text.end(), reply.begin());
-    if (const Fault* wrong = faultHere("ident", requestNumber_)) {
+    if (const Fault* wrong = config_.faultAt("ident", requestNumber_)) {
       std::copy(wrong->text.begin(), wrong->text.end(), reply.begin());
     }
     queueReply(reply);
@@ -331,7 +325,7 @@ void Programmer::download(std::uint64_t requested) {
   // The programmer itself would stream forever; the emulator refuses what no chip holds.
   if (requested > kMaxTransfer) return;
   auto total = static_cast<std::uint32_t>(requested);
-  if (faultHere("short", requestNumber_) != nullptr && total > 0) total--;
+  if (config_.faultAt("short", requestNumber_) != nullptr && total > 0) total--;
   if (!chipPresent() || memory_.empty()) {
     const std::vector<std::uint8_t> absent(total, 0xFF);
     queue(absent);
@@ -391,7 +385,7 @@ void Programmer::storeBlock() {
 }
 
 bool Programmer::queueBlockReply() {
-  if (const Fault* fault = faultHere("blockreply", blockNumber_)) {
+  if (const Fault* fault = config_.faultAt("blockreply", blockNumber_)) {
     queue(fault->bytes);
     // After its own "ER", or a reply cut short, the programmer gives up the command.
     const bool er = fault->bytes.size() == 2 && fault->bytes[0] == 'E' && fault->bytes[1] == 'R';
@@ -402,7 +396,7 @@ bool Programmer::queueBlockReply() {
 }
 
 void Programmer::queueFinal() {
-  if (const Fault* fault = faultHere("final", requestNumber_)) {
+  if (const Fault* fault = config_.faultAt("final", requestNumber_)) {
     queue(fault->bytes);
     return;
   }

@@ -54,7 +54,6 @@ class Programmer final : public Device {
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;
   [[nodiscard]] bool commandFitsChip() const;
-  [[nodiscard]] const Fault* faultHere(const char* kind, std::uint32_t occurrence) const;
 
   Config config_;
   ChipModel chip_;
