@@ -28,4 +28,8 @@ std::unique_ptr<d2xx::Backend> backendFromEnvironment() {
   return backend;
 }
 
+void installBackendFromEnvironment() {
+  if (auto emulated = backendFromEnvironment()) d2xx::setBackend(std::move(emulated));
+}
+
 }  // namespace emu

@@ -15,4 +15,8 @@ namespace emu {
 [[nodiscard]] std::unique_ptr<d2xx::Backend> backendFromSetting(std::string_view setting,
                                                                 std::string& error);
 
+// For a program's entry: installs the emulated backend when MORVA_EMULATOR asks for one, so
+// that every later device call reaches it; otherwise the real devices stay in use.
+void installBackendFromEnvironment();
+
 }  // namespace emu

@@ -3,7 +3,6 @@
 
 #include "common/d2xx/d2xx.h"
 #include "common/d2xx/ftdi_backend.h"
-#include "emulator/environment.h"
 
 namespace d2xx {
 namespace {
@@ -18,12 +17,7 @@ std::unique_ptr<Backend>& slot() {
 Backend& backend() {
   static std::once_flag chosen;
   std::call_once(chosen, [] {
-    if (slot()) return;
-    if (auto emulated = emu::backendFromEnvironment()) {
-      slot() = std::move(emulated);
-    } else {
-      slot() = makeFtdiBackend();
-    }
+    if (!slot()) slot() = makeFtdiBackend();
   });
   return *slot();
 }

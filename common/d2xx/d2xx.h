@@ -34,8 +34,8 @@ class Backend {
   virtual Status cyclePort(Handle handle) = 0;    // the port-level call
 };
 
-// The backend in use. The first call picks it: the emulator when MORVA_EMULATOR is set and
-// valid, real FTDI devices otherwise.
+// The backend in use: the one a program's entry or a test installed, real FTDI devices
+// otherwise.
 Backend& backend();
 
 // Replaces the backend (tests, or a caller that chose one explicitly). Not thread-safe:
