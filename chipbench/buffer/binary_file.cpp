@@ -167,7 +167,7 @@ std::string PathLabelText(std::string_view path) {
     --start;
     if (starts(path[start])) ++seen;
   }
-  return "\\..." + std::string(path.substr(start));
+  return "/..." + std::string(path.substr(start));
 }
 
 }  // namespace chipbench

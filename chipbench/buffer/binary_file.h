@@ -30,7 +30,7 @@ enum class LoadResult : std::uint8_t {
                                    const std::filesystem::path& path);
 
 // The file label text for a path (UTF-8): the whole path up to 35 characters, otherwise a
-// backslash, three points and the last 28 characters.
+// slash, three points and the last 28 characters (a backslash is no separator here).
 [[nodiscard]] std::string PathLabelText(std::string_view path);
 
 }  // namespace chipbench

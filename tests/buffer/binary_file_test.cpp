@@ -242,10 +242,10 @@ TEST(PathLabel, LongPathsShowTheirLast28Characters) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {path35, path35},
-      {path36, "\\..." + path36.substr(8)},
-      {path259, "\\..." + path259.substr(259 - 28)},
+      {path36, "/..." + path36.substr(8)},
+      {path259, "/..." + path259.substr(259 - 28)},
       {utf8Short, utf8Short},
-      {utf8Long, "\\...wnik/układy/24c02/pamięć.bin"},
+      {utf8Long, "/...wnik/układy/24c02/pamięć.bin"},
   };
   ASSERT_EQ(path35.size(), 35U);
   ASSERT_EQ(path36.size(), 36U);
