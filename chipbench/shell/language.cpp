@@ -57,6 +57,23 @@ std::uint16_t LanguageIdentifierFromLocale(std::string_view localeName) {
   return kEnglishUnitedStates;
 }
 
+std::string LocaleNameFromEnvironment(const std::function<const char*(const char*)>& variable) {
+  const auto value = [&variable](const char* name) -> std::string_view {
+    const char* text = variable(name);
+    return text != nullptr ? text : "";
+  };
+  std::string_view locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    locale = value(name);
+    if (!locale.empty()) break;
+  }
+  const bool plainC = locale == "C" || locale == "POSIX" || locale.starts_with("C.");
+  if (locale.empty() || plainC) return std::string(locale);
+  const std::string_view preferred = value("LANGUAGE");
+  const std::string_view first = preferred.substr(0, preferred.find(':'));
+  return std::string(first.empty() ? locale : first);
+}
+
 Language LanguageFromIdentifier(std::uint16_t languageIdentifier) {
   switch (languageIdentifier) {
     case 0x0415:

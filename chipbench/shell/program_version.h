@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "chipbench/build_settings.h"
+
 namespace chipbench {
 
 inline constexpr char kProgramVersionMajor = '2';
@@ -13,5 +15,9 @@ static_assert(kProgramVersion[0] == kProgramVersionMajor &&
 
 // The firmware family start-up accepts, as the firmware message names it.
 inline constexpr std::string_view kRequiredFirmwareText = "1.4x";
+
+// The About box's notice line, the same in every language.
+inline constexpr std::string_view kAboutNotice =
+    "(c) Morva - all rights reserved - " CHIPBENCH_VENDOR_WEB_ADDRESS;
 
 }  // namespace chipbench

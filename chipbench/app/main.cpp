@@ -1,0 +1,30 @@
+// chipbench: the desktop program.
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "chipbench/shell/language.h"
+#include "chipbench/shell/start_up.h"
+#include "chipbench/ui/main_window.h"
+#include "emulator/environment.h"
+
+int main(int argc, char* argv[]) {
+  emu::installBackendFromEnvironment();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("chipbench"));
+  QApplication::setDesktopFileName(QStringLiteral("chipbench"));
+
+  chipbench::AppState state;
+  chipbench::ui::MainWindow window(state);
+  const std::string locale = chipbench::LocaleNameFromEnvironment(&std::getenv);
+  if (!chipbench::StartUp(state, window, chipbench::LanguageIdentifierFromLocale(locale))) {
+    return 1;
+  }
+  window.fitToContents();
+  window.show();
+  // The programmer is looked for once the window is on the screen, so its message has an owner
+  // the user can see.
+  QTimer::singleShot(0, &window, [&] { chipbench::ConnectProgrammer(state, window); });
+  return QApplication::exec();
+}

@@ -1,0 +1,24 @@
+// Message boxes built from catalogue texts, in the language current when they are built.
+#pragma once
+
+#include <string>
+
+#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+// The text of `key` in the box its catalogue row names, under the main caption.
+[[nodiscard]] inline Message CatalogMessage(TextKey key) {
+  return {std::string(CatalogText(TextKey::CAPTION_MAIN)),
+          std::string(CatalogText(key)),
+          CatalogBox(key),
+          {}};
+}
+
+// A composed text under the main caption.
+[[nodiscard]] inline Message MainMessage(std::string text, BoxKind box) {
+  return {std::string(CatalogText(TextKey::CAPTION_MAIN)), std::move(text), box, {}};
+}
+
+}  // namespace chipbench

@@ -1,0 +1,60 @@
+#include "chipbench/shell/chip_selection.h"
+
+#include <string>
+#include <vector>
+
+#include "chipbench/catalogue/catalogue.h"
+#include "chipbench/shell/enabling_rules.h"
+#include "chipbench/shell/hex_view.h"
+
+namespace chipbench {
+
+void FillFamilyCombo(UiPort& ui) {
+  std::vector<std::string> entries;
+  for (int family = 0; family < kFamilyCount; ++family) {
+    entries.emplace_back(familyLabel(family));
+  }
+  ui.setComboItems(ControlId::FamilyCombo, entries);
+  ui.selectComboItem(ControlId::FamilyCombo, 0);
+}
+
+void FillChipCombo(UiPort& ui, int family) {
+  std::vector<std::string> entries;
+  for (const ChipRecord& record : familyChips(family)) entries.emplace_back(record.name);
+  ui.setComboItems(ControlId::ChipCombo, entries);
+  ui.selectComboItem(ControlId::ChipCombo, entries.empty() ? -1 : 0);
+}
+
+void SelectChip(AppState& state, UiPort& ui, int family, int position) {
+  ui.selectComboItem(ControlId::FamilyCombo, family);
+  ui.selectComboItem(ControlId::ChipCombo, position);
+  const auto chips = familyChips(family);
+  if (!chips.empty() && position >= 0 && static_cast<std::size_t>(position) < chips.size()) {
+    const ChipRecord& record = chipAt({family, position});
+    state.chip = {family, position, record.chipType, record.eraseTicks, record.size};
+    ui.setText(ControlId::CapacityValue, record.sizeLabel);
+  }
+  ResetHexView(state, ui);
+}
+
+void OnFamilySelected(AppState& state, UiPort& ui, int family) {
+  if (family > 0 && family < kFamilyCount) {
+    FillChipCombo(ui, family);
+    ApplyEnablingRules(state, ui, true);
+    SelectChip(state, ui, family, 0);
+  } else {
+    FillChipCombo(ui, 0);
+    state.chip.family = 0;
+    state.chip.chipSize = 0;
+    ClearHexView(state, ui);
+    ApplyEnablingRules(state, ui, false);
+  }
+  ui.focusHexView();
+}
+
+void OnChipSelected(AppState& state, UiPort& ui, int position) {
+  SelectChip(state, ui, state.chip.family, position);
+  ui.focusHexView();
+}
+
+}  // namespace chipbench

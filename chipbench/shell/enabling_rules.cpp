@@ -1,0 +1,41 @@
+#include "chipbench/shell/enabling_rules.h"
+
+#include <array>
+
+namespace chipbench {
+
+namespace {
+
+constexpr std::string_view kNothingToShow = "****";
+
+constexpr std::array kDeviceCommands{CommandId::Blank, CommandId::Read, CommandId::Program,
+                                     CommandId::Verify, CommandId::Erase};
+constexpr std::array kBufferCommands{CommandId::SaveAs, CommandId::Fill, CommandId::Swap};
+
+}  // namespace
+
+void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
+  const bool offline = state.programmer.offline;
+  if (offline) {
+    ui.enableCommand(CommandId::Detect, false);
+    ui.enableCommand(CommandId::ProgrammerVersion, false);
+  }
+  if (chipSelected) {
+    if (!offline) {
+      for (CommandId command : kDeviceCommands) ui.enableCommand(command, true);
+    }
+    for (CommandId command : kBufferCommands) ui.enableCommand(command, true);
+    ui.enableControl(ControlId::ChipCombo, true);
+    ui.enableControl(ControlId::ScrollBar, true);
+    return;
+  }
+  for (CommandId command : kDeviceCommands) ui.enableCommand(command, false);
+  for (CommandId command : kBufferCommands) ui.enableCommand(command, false);
+  ui.setText(ControlId::CapacityValue, kNothingToShow);
+  ui.setText(ControlId::CrcValue, kNothingToShow);
+  state.view.shownCrc.reset();
+  ui.enableControl(ControlId::ChipCombo, false);
+  ui.enableControl(ControlId::ScrollBar, false);
+}
+
+}  // namespace chipbench

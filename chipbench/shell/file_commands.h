@@ -1,0 +1,24 @@
+// Open and Save as: the file dialogs, the load and the save, their messages and the path label.
+#pragma once
+
+#include <string_view>
+
+#include "chipbench/shell/app_state.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+[[nodiscard]] FileDialogRequest OpenFileRequest();
+[[nodiscard]] FileDialogRequest SaveFileRequest();
+
+// Asks for a file and loads it; whatever the outcome, the view returns to its first row when a
+// chip is selected.
+void OpenFileCommand(AppState& state, UiPort& ui);
+
+// Loads a file named without the dialog (a file dropped on the window), exactly as Open would.
+void OpenNamedFile(AppState& state, UiPort& ui, std::string_view path);
+
+// Asks for a file and writes the chip's part of the image to it.
+void SaveAsCommand(AppState& state, UiPort& ui);
+
+}  // namespace chipbench

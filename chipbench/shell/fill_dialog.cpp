@@ -1,0 +1,74 @@
+#include "chipbench/shell/fill_dialog.h"
+
+#include <tuple>
+
+#include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/link/transport.h"
+#include "chipbench/shell/catalog_message.h"
+#include "chipbench/shell/composite_messages.h"
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/hex_view.h"
+
+namespace chipbench {
+
+namespace {
+
+std::string EightDigits(std::uint32_t value) {
+  std::string text(kAddressFieldLength, '0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    text[text.size() - 1 - i] = "0123456789ABCDEF"[(value >> (4 * i)) & 0x0FU];
+  }
+  return text;
+}
+
+std::string Text(TextKey key) {
+  return std::string(CatalogText(key));
+}
+
+}  // namespace
+
+std::uint32_t ParseHexField(std::string_view text, std::size_t width) {
+  std::string digits(text.substr(0, width));
+  digits.insert(0, width - digits.size(), '0');
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+    value = value << 8 | hexPairToByte(digits[i], digits[i + 1]);
+  }
+  return value;
+}
+
+FillDialogTexts FillDialog::texts() const {
+  return {Text(TextKey::FILL_CAPTION),
+          Text(TextKey::FILL_START_LABEL),
+          Text(TextKey::FILL_STOP_LABEL),
+          Text(TextKey::FILL_VALUE_LABEL),
+          "hex",
+          Text(TextKey::BUTTON_OK),
+          Text(TextKey::BUTTON_CANCEL)};
+}
+
+FillFields FillDialog::initialFields() const {
+  return {EightDigits(0), EightDigits(state_.chip.chipSize - 1), "FF"};
+}
+
+bool FillDialog::accept(const FillFields& fields) {
+  const std::uint32_t start = ParseHexField(fields.start, kAddressFieldLength);
+  const std::uint32_t end = ParseHexField(fields.end, kAddressFieldLength);
+  const auto value = static_cast<std::uint8_t>(ParseHexField(fields.value, kValueFieldLength));
+  const std::uint32_t lastAddress = state_.chip.chipSize - 1;
+  if (end < start) {
+    std::ignore = ui_.showMessage(CatalogMessage(TextKey::MSG_FILL_RANGE_REVERSED));
+    return false;
+  }
+  if (end > lastAddress) {
+    std::ignore = ui_.showMessage(MainMessage(FillLimitMessage(CurrentLanguage(), lastAddress),
+                                              CatalogBox(TextKey::MSG_FILL_STOP_TOO_HIGH)));
+    return false;
+  }
+  FillRange(state_.buffers, start, end, value);
+  ShowChecksum(state_, ui_);
+  ScrollHexView(state_, ui_, ScrollRequest::Redraw);
+  return true;
+}
+
+}  // namespace chipbench

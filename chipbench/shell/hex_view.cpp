@@ -1,0 +1,110 @@
+#include "chipbench/shell/hex_view.h"
+
+#include "chipbench/buffer/crc16.h"
+#include "chipbench/buffer/crc16_edit.h"
+#include "chipbench/link/transport.h"
+
+namespace chipbench {
+
+namespace {
+
+ScrollBarState ScrollBar(const HexViewState& view) {
+  return {view.rowCount > 0 ? view.rowCount - 1 : 0, kVisibleRows, view.topRow};
+}
+
+void ShowRows(AppState& state, UiPort& ui) {
+  HexViewState& view = state.view;
+  view.shownRows =
+      BuildHexRows(state.buffers.buffer.get(), state.chip.chipSize, view.topRow, view.rows);
+  ui.showHexRows({view.rows.data(), view.shownRows});
+}
+
+void ShowCrc(AppState& state, UiPort& ui, std::uint16_t crc) {
+  state.view.shownCrc = crc;
+  ui.setText(ControlId::CrcValue, ChecksumText(crc));
+}
+
+}  // namespace
+
+void ShowChecksum(AppState& state, UiPort& ui) {
+  ShowCrc(state, ui, Crc16(state.buffers.buffer.get(), state.chip.chipSize));
+}
+
+void ResetHexView(AppState& state, UiPort& ui) {
+  HexViewState& view = state.view;
+  view.rowCount = RowCount(state.chip.chipSize);
+  view.topRow = 0;
+  ui.setScrollBar(ScrollBar(view));
+  ui.focusHexView();
+  ShowRows(state, ui);
+  ShowChecksum(state, ui);
+}
+
+void ScrollHexView(AppState& state, UiPort& ui, ScrollRequest request,
+                   std::uint32_t trackPosition) {
+  HexViewState& view = state.view;
+  if (view.editing) return;
+  view.topRow = NextTopRow(view.topRow, view.rowCount, request, trackPosition);
+  ui.setScrollBar(ScrollBar(view));
+  ShowRows(state, ui);
+}
+
+void ClearHexView(AppState& state, UiPort& ui) {
+  state.view.shownRows = 0;
+  ui.showHexRows({});
+}
+
+void WheelHexView(AppState& state, UiPort& ui, int delta) {
+  if (state.chip.family == 0) return;
+  ScrollHexView(state, ui, delta > 0 ? ScrollRequest::LineUp : ScrollRequest::LineDown);
+}
+
+std::optional<std::string> BeginCellEdit(AppState& state, int row, int column) {
+  HexViewState& view = state.view;
+  if (view.editing || row < 0 || static_cast<std::size_t>(row) >= view.shownRows) {
+    return std::nullopt;
+  }
+  const HexRow& shown = view.rows[static_cast<std::size_t>(row)];
+  if (column < 1 || column > static_cast<int>(shown.count)) return std::nullopt;
+  view.editing = true;
+  view.editRow = row;
+  view.editColumn = column;
+  return std::string(shown.cell(column));
+}
+
+void CommitCellEdit(AppState& state, UiPort& ui, std::string_view text) {
+  HexViewState& view = state.view;
+  if (!view.editing) return;
+  view.editing = false;
+
+  std::string shown(text.substr(0, 2));
+  shown.insert(0, 2 - shown.size(), '0');
+  const std::uint8_t value = hexPairToByte(shown[0], shown[1]);
+
+  const std::uint32_t rowAddress =
+      (view.topRow + static_cast<std::uint32_t>(view.editRow)) * kBytesPerRow;
+  const std::uint32_t address = rowAddress + static_cast<std::uint32_t>(view.editColumn) - 1;
+  if (address >= state.chip.chipSize) return;
+  std::uint8_t& byte = state.buffers.buffer[address];
+  const std::uint8_t old = byte;
+  byte = value;
+
+  // The cell keeps what was typed (a point stays visible) until the rows are next built.
+  HexRow& row = view.rows[static_cast<std::size_t>(view.editRow)];
+  row.bytes[static_cast<std::size_t>(view.editColumn - 1)] = {shown[0], shown[1]};
+  RebuildCharacters(state.buffers.buffer.get(), rowAddress, row);
+  ui.setHexCell(view.editRow, view.editColumn, shown);
+  ui.setHexCell(view.editRow, kCharacterColumn, row.cell(kCharacterColumn));
+
+  if (view.shownCrc) {
+    ShowCrc(state, ui, Crc16AfterEdit(*view.shownCrc, state.chip.chipSize, address, old, value));
+  } else {
+    ShowChecksum(state, ui);
+  }
+}
+
+void CancelCellEdit(AppState& state) {
+  state.view.editing = false;
+}
+
+}  // namespace chipbench

@@ -1,0 +1,73 @@
+#include "chipbench/shell/start_up.h"
+
+#include <string>
+#include <tuple>
+
+#include "chipbench/catalogue/catalogue.h"
+#include "chipbench/shell/catalog_message.h"
+#include "chipbench/shell/chip_selection.h"
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/discovery_messages.h"
+#include "chipbench/shell/enabling_rules.h"
+#include "chipbench/shell/window_texts.h"
+
+namespace chipbench {
+
+namespace {
+
+constexpr std::string_view kNothingToShow = "****";
+constexpr std::string_view kDemoSuffix = "   -   DEMO";
+
+}  // namespace
+
+bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
+  state.programmer.socketPosition = 'A';
+  ui.setChecked(ControlId::SocketA, true);
+  ui.setChecked(ControlId::SocketB, false);
+  ui.enableControl(ControlId::ScrollBar, false);
+
+  const Language language = LanguageFromIdentifier(languageIdentifier);
+  SetCurrentLanguage(language);
+  ui.setLanguage(language);
+  ApplyMenuTexts(ui, language);
+
+  FillFamilyCombo(ui);
+  FillChipCombo(ui, 0);
+  ApplyWindowTexts(ui);
+  ui.setText(ControlId::CrcLabel, "Crc16:");
+
+  auto buffers = AllocateBuffers(maxChipSize());
+  if (!buffers) {
+    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
+    return false;
+  }
+  state.buffers = std::move(*buffers);
+
+  ApplyEnablingRules(state, ui, false);
+  ui.setText(ControlId::FilePath, kNothingToShow);
+  ui.setText(ControlId::CrcValue, kNothingToShow);
+  return true;
+}
+
+void ConnectProgrammer(AppState& state, UiPort& ui) {
+  discoverProgrammer(state.programmer, [&ui](DiscoveryMessage message,
+                                             const IdentityReply& identReply) {
+    ShowDiscoveryMessage(
+        message, identReply, [&ui](std::string_view caption, std::string_view text, BoxKind box) {
+          std::ignore = ui.showMessage({std::string(caption), std::string(text), box, {}});
+        });
+  });
+  if (!state.programmer.offline) return;
+  ui.setTitle(std::string(CatalogText(TextKey::CAPTION_MAIN)) + std::string(kDemoSuffix));
+  ApplyEnablingRules(state, ui, false);
+}
+
+void ShutDown(AppState& state) {
+  if (state.shutDown) return;
+  state.shutDown = true;
+  d2xx::Handle& handle = state.programmer.deviceHandle;
+  if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
+  handle = d2xx::kNoHandle;
+}
+
+}  // namespace chipbench

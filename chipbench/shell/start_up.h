@@ -1,0 +1,23 @@
+// The main window's start-up and shut-down.
+#pragma once
+
+#include <cstdint>
+
+#include "chipbench/shell/app_state.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+// Everything before the programmer is looked for: socket position, language and texts,
+// the family list, the two images and the enabling rules. False when the images cannot be
+// allocated; the user has been told and the program should end.
+[[nodiscard]] bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
+
+// Looks for the programmer. Offline, after discovery's one message: the DEMO title and the
+// offline restrictions.
+void ConnectProgrammer(AppState& state, UiPort& ui);
+
+// Closes the programmer if one is open. Runs once; later calls do nothing.
+void ShutDown(AppState& state);
+
+}  // namespace chipbench

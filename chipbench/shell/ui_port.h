@@ -1,0 +1,100 @@
+// The one way the shell reaches the screen. The Qt layer implements it with widgets; tests
+// implement it with a recording fake that answers dialogs from a script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chipbench/buffer/hex_rows.h"
+#include "chipbench/shell/control_ids.h"
+#include "chipbench/shell/language.h"
+#include "chipbench/shell/message_box.h"
+
+namespace chipbench {
+
+class FillDialog;
+
+enum class Answer : std::uint8_t { Ok, Yes, No };
+
+// A message box; the caption is the main caption of the language current when it is built.
+struct Message {
+  std::string caption;
+  std::string text;
+  BoxKind box = BoxKind::Error;
+  std::string details;  // a section the user can open for more; empty for none
+};
+
+// The vertical scroll bar in the list's terms: rows 0 to maximum, `page` rows in view.
+struct ScrollBarState {
+  std::uint32_t maximum = 0;
+  std::uint32_t page = 0;
+  std::uint32_t position = 0;
+};
+
+enum class FileDialogKind : std::uint8_t { Open, SaveAs };
+
+// A standard file dialog: its filters ("Name (pattern)"), the first preselected, and the
+// suffix added to a typed name without one.
+struct FileDialogRequest {
+  FileDialogKind kind = FileDialogKind::Open;
+  std::vector<std::string> filters;
+  std::string defaultSuffix;
+};
+
+struct AboutTexts {
+  std::string caption;
+  std::string text;
+  std::string notice;
+  std::string button;
+};
+
+class UiPort {
+ public:
+  virtual ~UiPort() = default;
+
+  // The language texts are now chosen in, for what the toolkit itself shows (standard
+  // buttons, file dialogs).
+  virtual void setLanguage(Language language) = 0;
+
+  virtual void setTitle(std::string_view title) = 0;
+  // A label's text (1003, 1004, 1008 to 1013).
+  virtual void setText(ControlId label, std::string_view text) = 0;
+  // A radio button's check mark (1014, 1015).
+  virtual void setChecked(ControlId radio, bool checked) = 0;
+  // The chip combo box and the scroll bar.
+  virtual void enableControl(ControlId control, bool enabled) = 0;
+
+  // Menu popups by position; items and toolbar buttons share one command each.
+  virtual void setMenuPopupText(std::size_t position, std::string_view text) = 0;
+  virtual void setCommandText(CommandId command, std::string_view text) = 0;
+  virtual void setToolbarText(CommandId command, std::string_view text) = 0;
+  virtual void enableCommand(CommandId command, bool enabled) = 0;
+  virtual void checkCommand(CommandId command, bool checked) = 0;
+
+  // Combo boxes: the entries, one entry's text, the selection (-1 for none).
+  virtual void setComboItems(ControlId combo, std::span<const std::string> items) = 0;
+  virtual void setComboItemText(ControlId combo, int index, std::string_view text) = 0;
+  virtual void selectComboItem(ControlId combo, int index) = 0;
+
+  // The hex view: the visible rows replace the shown ones; one cell's text (row relative to
+  // the top row, column 0 to 17); the scroll bar; the keyboard focus.
+  virtual void showHexRows(std::span<const HexRow> rows) = 0;
+  virtual void setHexCell(int row, int column, std::string_view text) = 0;
+  virtual void setScrollBar(const ScrollBarState& scrollBar) = 0;
+  virtual void focusHexView() = 0;
+
+  // Modal dialogs, owned by the window that is active.
+  virtual Answer showMessage(const Message& message) = 0;
+  virtual std::optional<std::string> askFileName(const FileDialogRequest& request) = 0;
+  virtual void runFillDialog(FillDialog& dialog) = 0;
+  virtual void runAboutDialog(const AboutTexts& texts) = 0;
+
+  // Ends the main window; its shut-down follows.
+  virtual void closeWindow() = 0;
+};
+
+}  // namespace chipbench

@@ -1,0 +1,23 @@
+// The texts of the lasting window elements and the language switch of the Language menu.
+#pragma once
+
+#include "chipbench/shell/language.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+// The check mark on the active language's item and the texts of the 22 menu entries.
+void ApplyMenuTexts(UiPort& ui, Language language);
+
+// The first family entry, the toolbar texts, the four labels and the plain window title, in
+// the current language.
+void ApplyWindowTexts(UiPort& ui);
+
+// Makes `language` current and applies both sets of texts. Nothing else changes: selections,
+// value labels and the availability of commands stay; the title loses any DEMO suffix.
+void SwitchLanguage(UiPort& ui, Language language);
+
+// The language item of the menu for a language (English for values other than the four).
+[[nodiscard]] CommandId LanguageCommand(Language language);
+
+}  // namespace chipbench

@@ -1,0 +1,14 @@
+// The About box.
+#pragma once
+
+#include "chipbench/shell/ui_port.h"
+#include "chipbench/ui/modal_dialog.h"
+
+namespace chipbench::ui {
+
+class AboutDialogWidget final : public ModalDialog {
+ public:
+  AboutDialogWidget(const AboutTexts& texts, QWidget* parent);
+};
+
+}  // namespace chipbench::ui

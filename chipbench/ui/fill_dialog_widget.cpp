@@ -1,0 +1,87 @@
+#include "chipbench/ui/fill_dialog_widget.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "chipbench/ui/hex_digit_validator.h"
+
+namespace chipbench::ui {
+
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+QLineEdit* HexField(int maxLength, const std::string& text, QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSize(10);
+  field->setFont(font);
+  field->setValidator(new HexDigitValidator(field));
+  field->setMaxLength(maxLength);
+  field->setText(Text(text));
+  // Room for every digit, whatever the font.
+  const QFontMetrics metrics(font);
+  field->setMinimumWidth(metrics.horizontalAdvance(QString(maxLength + 2, '0')));
+  field->setMaximumWidth(field->minimumWidth());
+  return field;
+}
+
+}  // namespace
+
+FillDialogWidget::FillDialogWidget(FillDialog& dialog, QWidget* parent)
+    : ModalDialog(parent), dialog_(dialog) {
+  const FillDialogTexts texts = dialog.texts();
+  const FillFields fields = dialog.initialFields();
+  setWindowTitle(Text(texts.caption));
+
+  start_ = HexField(static_cast<int>(kAddressFieldLength), fields.start, this);
+  end_ = HexField(static_cast<int>(kAddressFieldLength), fields.end, this);
+  value_ = HexField(static_cast<int>(kValueFieldLength), fields.value, this);
+
+  auto* grid = new QGridLayout;
+  const std::pair<const std::string*, QLineEdit*> rows[] = {
+      {&texts.startLabel, start_}, {&texts.endLabel, end_}, {&texts.valueLabel, value_}};
+  int row = 0;
+  for (const auto& [label, field] : rows) {
+    auto* caption = new QLabel(Text(*label), this);
+    caption->setBuddy(field);
+    field->setAccessibleName(caption->text());
+    grid->addWidget(caption, row, 0);
+    grid->addWidget(field, row, 1);
+    grid->addWidget(new QLabel(Text(texts.unit), this), row, 2);
+    ++row;
+  }
+  grid->setColumnStretch(3, 1);
+
+  ok_ = new QPushButton(Text(texts.ok), this);
+  auto* cancel = new QPushButton(Text(texts.cancel), this);
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, &FillDialogWidget::onOk);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok_);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addSpacing(12);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  start_->setFocus();
+}
+
+void FillDialogWidget::onOk() {
+  const FillFields fields{start_->text().toStdString(), end_->text().toStdString(),
+                          value_->text().toStdString()};
+  if (dialog_.accept(fields)) accept();
+}
+
+}  // namespace chipbench::ui

@@ -1,0 +1,230 @@
+// The UI port as the main window's widgets carry it out.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTranslator>
+
+#include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/fill_dialog_widget.h"
+#include "chipbench/ui/hex_view_widget.h"
+#include "chipbench/ui/main_window.h"
+
+namespace chipbench::ui {
+
+namespace {
+
+QString Text(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const char* ToolkitLanguage(Language language) {
+  switch (language) {
+    case Language::Polish:
+      return "pl";
+    case Language::German:
+      return "de";
+    case Language::Croatian:
+      return "hr";
+    default:
+      return "en";
+  }
+}
+
+QMessageBox::Icon IconOf(BoxKind box) {
+  switch (box) {
+    case BoxKind::Error:
+      return QMessageBox::Critical;
+    case BoxKind::Warning:
+    case BoxKind::WarningYesNo:
+      return QMessageBox::Warning;
+    case BoxKind::Information:
+      return QMessageBox::Information;
+    default:
+      return QMessageBox::NoIcon;
+  }
+}
+
+// The caption of a value label goes into its accessible name, so a screen reader says
+// "Capacity: 16 B" rather than a bare number.
+ControlId CaptionOf(ControlId value) {
+  switch (value) {
+    case ControlId::CapacityValue:
+      return ControlId::CapacityLabel;
+    case ControlId::FilePath:
+      return ControlId::FileLabel;
+    default:
+      return ControlId::CrcLabel;
+  }
+}
+
+bool IsValueLabel(ControlId id) {
+  return id == ControlId::CapacityValue || id == ControlId::FilePath || id == ControlId::CrcValue;
+}
+
+}  // namespace
+
+void MainWindow::setLanguage(Language language) {
+  // Standard buttons and the file dialogs speak the program's language too.
+  if (toolkitTexts_) QApplication::removeTranslator(toolkitTexts_.get());
+  toolkitTexts_ = std::make_unique<QTranslator>();
+  if (toolkitTexts_->load(QStringLiteral("qtbase_") + QLatin1String(ToolkitLanguage(language)),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(toolkitTexts_.get());
+  }
+}
+
+void MainWindow::setTitle(std::string_view title) {
+  setWindowTitle(Text(title));
+}
+
+void MainWindow::setText(ControlId id, std::string_view text) {
+  const auto found = labels_.find(id);
+  if (found == labels_.end()) return;
+  found->second->setText(Text(text));
+  if (IsValueLabel(id)) {
+    updateValueAccessibleName(id);
+  } else {
+    for (ControlId value : {ControlId::CapacityValue, ControlId::FilePath, ControlId::CrcValue}) {
+      if (CaptionOf(value) == id) updateValueAccessibleName(value);
+    }
+  }
+}
+
+void MainWindow::updateValueAccessibleName(ControlId value) {
+  QLabel* shown = labels_.at(value);
+  const QLabel* caption = labels_.at(CaptionOf(value));
+  shown->setAccessibleName(caption->text() + QLatin1Char(' ') + shown->text());
+  if (value == ControlId::FilePath) shown->setToolTip(shown->text());
+}
+
+void MainWindow::setChecked(ControlId radio, bool checked) {
+  QRadioButton* button = radio == ControlId::SocketA ? socketA_ : socketB_;
+  const QSignalBlocker quiet(button);
+  button->setChecked(checked);
+}
+
+void MainWindow::enableControl(ControlId control, bool enabled) {
+  switch (control) {
+    case ControlId::ChipCombo:
+      return chipCombo_->setEnabled(enabled);
+    case ControlId::ScrollBar:
+      return scrollBar_->setEnabled(enabled);
+    default:
+      return;
+  }
+}
+
+void MainWindow::setMenuPopupText(std::size_t position, std::string_view text) {
+  if (position < popups_.size()) popups_[position]->setTitle(Text(text));
+}
+
+void MainWindow::setCommandText(CommandId command, std::string_view text) {
+  actions_.at(command)->setText(Text(text));
+}
+
+void MainWindow::setToolbarText(CommandId command, std::string_view text) {
+  actions_.at(command)->setIconText(Text(text));
+}
+
+void MainWindow::enableCommand(CommandId command, bool enabled) {
+  actions_.at(command)->setEnabled(enabled);
+}
+
+void MainWindow::checkCommand(CommandId command, bool checked) {
+  actions_.at(command)->setChecked(checked);
+}
+
+void MainWindow::setComboItems(ControlId id, std::span<const std::string> items) {
+  QComboBox* box = combo(id);
+  const QSignalBlocker quiet(box);
+  box->clear();
+  for (const std::string& item : items) box->addItem(Text(item));
+}
+
+void MainWindow::setComboItemText(ControlId id, int index, std::string_view text) {
+  QComboBox* box = combo(id);
+  const QSignalBlocker quiet(box);
+  box->setItemText(index, Text(text));
+}
+
+void MainWindow::selectComboItem(ControlId id, int index) {
+  QComboBox* box = combo(id);
+  const QSignalBlocker quiet(box);
+  box->setCurrentIndex(index);
+}
+
+void MainWindow::showHexRows(std::span<const HexRow> rows) {
+  hexView_->showRows(rows);
+}
+
+void MainWindow::setHexCell(int row, int column, std::string_view text) {
+  hexView_->setCell(row, column, text);
+}
+
+void MainWindow::setScrollBar(const ScrollBarState& state) {
+  // The toolkit's maximum is the highest top row; the list's is the last row.
+  const auto lastTop = state.maximum + 1 > state.page ? state.maximum + 1 - state.page : 0U;
+  const QSignalBlocker quiet(scrollBar_);
+  scrollBar_->setRange(0, static_cast<int>(lastTop));
+  scrollBar_->setPageStep(static_cast<int>(state.page));
+  scrollBar_->setValue(static_cast<int>(state.position));
+  scrollBar_->setSliderPosition(static_cast<int>(state.position));
+}
+
+void MainWindow::focusHexView() {
+  hexView_->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* MainWindow::dialogOwner() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr ? modal : this;
+}
+
+Answer MainWindow::showMessage(const Message& message) {
+  const bool question = message.box == BoxKind::WarningYesNo;
+  QMessageBox box(IconOf(message.box), Text(message.caption), Text(message.text),
+                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialogOwner());
+  box.setTextFormat(Qt::PlainText);
+  if (!message.details.empty()) box.setDetailedText(Text(message.details));
+  const int answer = box.exec();
+  if (!question) return Answer::Ok;
+  return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
+}
+
+std::optional<std::string> MainWindow::askFileName(const FileDialogRequest& request) {
+  QFileDialog dialog(dialogOwner());
+  const bool open = request.kind == FileDialogKind::Open;
+  dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+  // A name that does not exist reaches the load step, which says the file is invalid.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  QStringList filters;
+  for (const std::string& filter : request.filters) filters << Text(filter);
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(Text(request.defaultSuffix));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().front().toStdString();
+}
+
+void MainWindow::runFillDialog(FillDialog& dialog) {
+  FillDialogWidget widget(dialog, this);
+  widget.exec();
+}
+
+void MainWindow::runAboutDialog(const AboutTexts& texts) {
+  AboutDialogWidget widget(texts, this);
+  widget.exec();
+}
+
+void MainWindow::closeWindow() {
+  close();
+}
+
+}  // namespace chipbench::ui

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "chipbench/buffer/binary_file.h"
+#include "chipbench/shell/command_dispatch.h"
+#include "chipbench/shell/file_commands.h"
+#include "chipbench/shell/hex_view.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace chipbench {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Shell;
+
+class FileCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("chipbench-files-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string write(const std::string& name, std::size_t size) {
+    const fs::path path = folder_ / name;
+    std::ofstream out(path, std::ios::binary);
+    for (std::size_t i = 0; i < size; ++i) out.put(static_cast<char>(0xCC ^ (i & 0x3F)));
+    return path.string();
+  }
+  std::vector<char> read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FileCommands, OpenInEveryOutcomeReturnsTheViewToItsFirstRow) {
+  const struct {
+    const char* name;
+    std::optional<std::string> file;  // the name typed; none for a cancelled dialog
+    std::size_t size;                 // written beforehand, when not 0
+    std::vector<std::string> messages;
+    bool loaded;
+  } cases[] = {
+      {"confirmed", "dump.bin", 100, {}, true},
+      {"empty file", "empty.bin", 0, {}, true},
+      {"cancelled", std::nullopt, 0, {}, false},
+      {"missing", "missing.bin", 0, {"The file is invalid."}, false},
+      {"a folder", ".", 0, {"The file is invalid."}, false},
+  };
+  for (const auto& c : cases) {
+    Shell shell;
+    shell.choose("24C512");
+    shell.pattern();
+    ScrollHexView(shell.state, shell.ui, ScrollRequest::PageDown);
+    std::optional<std::string> path;
+    if (c.file) path = c.size != 0 ? write(*c.file, c.size) : (folder_ / *c.file).string();
+    if (c.loaded && c.size == 0) std::ofstream(*path).close();
+    shell.ui.fileNames.push_back(path);
+
+    OnCommand(shell.state, shell.ui, CommandId::Open);
+    EXPECT_EQ(shell.ui.messageTexts(), c.messages) << c.name;
+    EXPECT_EQ(shell.ui.scrollBar.position, 0U) << c.name;
+    EXPECT_EQ(shell.ui.rows.front()[0], "00000000") << c.name;
+    if (c.loaded) {
+      EXPECT_EQ(shell.ui.text(ControlId::FilePath).substr(0, 4), "/...") << c.name;
+      EXPECT_EQ(shell.image()[0], c.size != 0 ? 0xCC : 0xFF) << c.name;
+      EXPECT_EQ(shell.image()[c.size], 0xFF) << c.name;
+    } else {
+      EXPECT_EQ(shell.ui.text(ControlId::FilePath), "****") << c.name;
+      EXPECT_EQ(shell.image()[0], 0x31) << c.name;
+    }
+  }
+}
+
+TEST_F(FileCommands, ShortFileShowsErasedBytesAfterItAndSavingWritesTheChipSize) {
+  Shell shell;
+  shell.choose("24C01");
+  shell.ui.fileNames.push_back(write("short.bin", 100));
+  OnCommand(shell.state, shell.ui, CommandId::Open);
+  EXPECT_EQ(shell.ui.rows[6][4], "EF");   // byte 99
+  EXPECT_EQ(shell.ui.rows[6][5], "FF");   // byte 100
+  EXPECT_EQ(shell.ui.rows[7][16], "FF");  // byte 127
+
+  const std::string saved = (folder_ / "saved.bin").string();
+  shell.ui.fileNames.push_back(saved);
+  OnCommand(shell.state, shell.ui, CommandId::SaveAs);
+  EXPECT_TRUE(shell.ui.messages.empty());
+  const std::vector<char> bytes = read(saved);
+  ASSERT_EQ(bytes.size(), 128U);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]), 0xCC);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[127]), 0xFF);
+  EXPECT_EQ(shell.ui.text(ControlId::FilePath), PathLabelText(saved));
+}
+
+TEST_F(FileCommands, OpeningWithNoChipLoadsButShowsNothing) {
+  Shell shell;
+  shell.ui.fileNames.push_back(write("image.bin", 1024));
+  OnCommand(shell.state, shell.ui, CommandId::Open);
+  EXPECT_TRUE(shell.ui.rows.empty());
+  EXPECT_EQ(shell.ui.text(ControlId::CrcValue), "****");
+  EXPECT_NE(shell.ui.text(ControlId::FilePath), "****");
+  shell.choose("24C08");
+  EXPECT_EQ(shell.ui.rows[0][1], "CC");
+}
+
+TEST_F(FileCommands, PathLabelShortensLongNamesFromTheLeft) {
+  Shell shell;
+  shell.choose("24C01");
+  const std::string path = write(std::string(200, 'n') + ".bin", 16);
+  shell.ui.fileNames.push_back(path);
+  OnCommand(shell.state, shell.ui, CommandId::Open);
+  EXPECT_EQ(shell.ui.text(ControlId::FilePath), "/..." + path.substr(path.size() - 28));
+}
+
+TEST_F(FileCommands, SaveAsCancelledOrFailing) {
+  const struct {
+    const char* name;
+    std::optional<std::string> file;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"cancelled", std::nullopt, {}},
+      {"no such folder", "no/such/folder/x.bin", {"The file can not be saved."}},
+      {"a folder", ".", {"The file can not be saved."}},
+  };
+  for (const auto& c : cases) {
+    Shell shell;
+    shell.choose("24C02");
+    shell.pattern();
+    std::optional<std::string> path;
+    if (c.file) path = (folder_ / *c.file).string();
+    shell.ui.fileNames.push_back(path);
+    OnCommand(shell.state, shell.ui, CommandId::SaveAs);
+    EXPECT_EQ(shell.ui.messageTexts(), c.messages) << c.name;
+    EXPECT_EQ(shell.ui.text(ControlId::FilePath), "****") << c.name;
+    EXPECT_EQ(shell.image()[0], 0x31) << c.name;
+    ASSERT_EQ(shell.ui.fileDialogs.size(), 1U);
+  }
+}
+
+TEST_F(FileCommands, DialogsOfferTheirFiltersAndTheBinSuffix) {
+  Shell shell;
+  shell.choose("24C02");
+  OnCommand(shell.state, shell.ui, CommandId::Open);
+  OnCommand(shell.state, shell.ui, CommandId::SaveAs);
+  ASSERT_EQ(shell.ui.fileDialogs.size(), 2U);
+  const FileDialogRequest& open = shell.ui.fileDialogs[0];
+  const FileDialogRequest& save = shell.ui.fileDialogs[1];
+  EXPECT_EQ(open.kind, FileDialogKind::Open);
+  EXPECT_EQ(open.filters, (std::vector<std::string>{"All Files (*)", "Binary Files (*.bin)"}));
+  EXPECT_EQ(save.kind, FileDialogKind::SaveAs);
+  EXPECT_EQ(save.filters, (std::vector<std::string>{"Binary Files (*.bin)"}));
+  EXPECT_EQ(open.defaultSuffix, "bin");
+  EXPECT_EQ(save.defaultSuffix, "bin");
+}
+
+TEST_F(FileCommands, ADroppedFileOpensAsOpenWould) {
+  Shell shell;
+  shell.choose("24C02");
+  ScrollHexView(shell.state, shell.ui, ScrollRequest::Bottom);
+  const std::string path = write("dropped.bin", 256);
+  OpenNamedFile(shell.state, shell.ui, path);
+  EXPECT_EQ(shell.ui.rows[0][1], "CC");
+  EXPECT_EQ(shell.ui.text(ControlId::FilePath), PathLabelText(path));
+  OpenNamedFile(shell.state, shell.ui, (folder_ / "gone.bin").string());
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"The file is invalid."});
+  EXPECT_TRUE(shell.ui.fileDialogs.empty());
+}
+
+}  // namespace
+}  // namespace chipbench

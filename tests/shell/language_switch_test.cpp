@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "chipbench/shell/command_dispatch.h"
+#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/shell/window_texts.h"
+#include "tests/shell/shell_fixture.h"
+
+namespace chipbench {
+namespace {
+
+using testsupport::Shell;
+
+constexpr Language kLanguages[] = {Language::Polish, Language::German, Language::English,
+                                   Language::Croatian};
+
+CommandId OnlyCheckedItem(const testsupport::RecordingPort& ui) {
+  int count = 0;
+  CommandId checked{};
+  for (const auto& [command, on] : ui.commandChecked) {
+    if (on) {
+      ++count;
+      checked = command;
+    }
+  }
+  EXPECT_EQ(count, 1);
+  return checked;
+}
+
+TEST(LanguageSwitch, ExactlyTheCurrentLanguageIsCheckedAfterAnySequence) {
+  Shell shell;
+  const CommandId sequence[] = {CommandId::German,   CommandId::German,  CommandId::Polish,
+                                CommandId::Croatian, CommandId::English, CommandId::Croatian,
+                                CommandId::Polish};
+  for (CommandId item : sequence) {
+    OnCommand(shell.state, shell.ui, item);
+    EXPECT_EQ(OnlyCheckedItem(shell.ui), item);
+    EXPECT_EQ(LanguageCommand(CurrentLanguage()), item);
+  }
+}
+
+TEST(LanguageSwitch, EveryWindowTextFollowsTheCatalogue) {
+  Shell shell;
+  for (Language language : kLanguages) {
+    OnCommand(shell.state, shell.ui, LanguageCommand(language));
+    const auto text = [language](TextKey key) { return CatalogText(key, language); };
+    for (std::size_t position = 0; position < kMenu.size(); ++position) {
+      EXPECT_EQ(shell.ui.popupTexts[position], text(kMenu[position].text));
+    }
+    for (CommandId command : kAllCommands) {
+      EXPECT_EQ(shell.ui.commandTexts[command], text(MenuText(command)));
+    }
+    for (const auto& button : kToolbar) {
+      if (button) {
+        EXPECT_EQ(shell.ui.toolbarTexts[button->command], text(button->text));
+      }
+    }
+    EXPECT_EQ(shell.ui.text(ControlId::FamilyLabel), text(TextKey::LABEL_FAMILY));
+    EXPECT_EQ(shell.ui.text(ControlId::ChipLabel), text(TextKey::LABEL_CHIP));
+    EXPECT_EQ(shell.ui.text(ControlId::CapacityLabel), text(TextKey::LABEL_CAPACITY));
+    EXPECT_EQ(shell.ui.text(ControlId::FileLabel), text(TextKey::LABEL_FILE));
+    EXPECT_EQ(shell.ui.language, language);
+  }
+}
+
+TEST(LanguageSwitch, UnknownStaysSelectedAndIsTranslated) {
+  Shell shell;
+  OnCommand(shell.state, shell.ui, CommandId::Croatian);
+  EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], 0);
+  EXPECT_EQ(shell.ui.comboItems[ControlId::FamilyCombo][0], "Nepoznata");
+  EXPECT_EQ(shell.ui.comboItems[ControlId::FamilyCombo].size(), 17U);
+}
+
+TEST(LanguageSwitch, SelectedChipAndItsLabelsStay) {
+  Shell shell("devices=programmer");
+  shell.choose("W25Q64");
+  const auto before = shell.ui;
+  OnCommand(shell.state, shell.ui, CommandId::German);
+  EXPECT_EQ(shell.ui.comboSelection, before.comboSelection);
+  EXPECT_EQ(shell.ui.comboItems[ControlId::ChipCombo], before.comboItems.at(ControlId::ChipCombo));
+  for (ControlId value : {ControlId::CapacityValue, ControlId::CrcValue, ControlId::FilePath}) {
+    EXPECT_EQ(shell.ui.text(value), before.text(value));
+  }
+  EXPECT_EQ(shell.ui.comboItems[ControlId::FamilyCombo][0], "Unbekannt");
+  EXPECT_EQ(shell.state.chip.chipSize, 8U * 1024 * 1024);
+  EXPECT_EQ(shell.ui.commandEnabled, before.commandEnabled);
+}
+
+TEST(LanguageSwitch, OfflineTitleLosesTheDemoSuffixButStaysOffline) {
+  Shell shell("devices=none");
+  shell.choose("W25Q64");
+  OnCommand(shell.state, shell.ui, CommandId::German);
+  EXPECT_EQ(shell.ui.title, "Morva-7259 Flash Programmer");
+  for (CommandId command :
+       {CommandId::Read, CommandId::Program, CommandId::Verify, CommandId::Blank, CommandId::Erase,
+        CommandId::Detect, CommandId::ProgrammerVersion}) {
+    EXPECT_FALSE(shell.ui.enabled(command)) << static_cast<int>(command);
+  }
+  EXPECT_TRUE(shell.state.programmer.offline);
+}
+
+}  // namespace
+}  // namespace chipbench

@@ -1,0 +1,137 @@
+// A UI port that keeps what the shell shows and answers dialogs from a script.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chipbench/shell/fill_dialog.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace testsupport {
+
+using namespace chipbench;
+
+class RecordingPort final : public UiPort {
+ public:
+  // What the screen shows now.
+  Language language = Language::English;
+  std::string title;
+  std::map<ControlId, std::string> texts;
+  std::map<ControlId, bool> checked;
+  std::map<ControlId, bool> controlEnabled;
+  std::map<std::size_t, std::string> popupTexts;
+  std::map<CommandId, std::string> commandTexts;
+  std::map<CommandId, std::string> toolbarTexts;
+  std::map<CommandId, bool> commandEnabled;
+  std::map<CommandId, bool> commandChecked;
+  std::map<ControlId, std::vector<std::string>> comboItems;
+  std::map<ControlId, int> comboSelection;
+  std::vector<std::vector<std::string>> rows;  // 18 cell texts per row
+  ScrollBarState scrollBar;
+  int hexViewFocused = 0;
+  int rowBuilds = 0;
+  bool closed = false;
+
+  // What was asked of the user, in order.
+  std::vector<Message> messages;
+  std::vector<FileDialogRequest> fileDialogs;
+  std::vector<AboutTexts> aboutBoxes;
+  std::vector<FillDialogTexts> fillDialogs;
+  std::vector<FillFields> fillInitialFields;
+
+  // The script: answers to questions (Yes when it runs out), file names (cancel when it runs
+  // out), and the fields typed into the Fill dialog before each OK (cancel when it runs out).
+  std::deque<Answer> answers;
+  std::deque<std::optional<std::string>> fileNames;
+  std::deque<FillFields> fillEntries;
+
+  [[nodiscard]] bool enabled(CommandId command) const {
+    const auto found = commandEnabled.find(command);
+    return found == commandEnabled.end() || found->second;  // widgets start enabled
+  }
+  [[nodiscard]] bool enabled(ControlId control) const {
+    const auto found = controlEnabled.find(control);
+    return found == controlEnabled.end() || found->second;
+  }
+  [[nodiscard]] std::string text(ControlId label) const {
+    const auto found = texts.find(label);
+    return found == texts.end() ? std::string() : found->second;
+  }
+  [[nodiscard]] std::vector<std::string> messageTexts() const {
+    std::vector<std::string> shown;
+    for (const Message& message : messages) shown.push_back(message.text);
+    return shown;
+  }
+
+  void setLanguage(Language next) override { language = next; }
+  void setTitle(std::string_view next) override { title = next; }
+  void setText(ControlId label, std::string_view text) override { texts[label] = text; }
+  void setChecked(ControlId radio, bool on) override { checked[radio] = on; }
+  void enableControl(ControlId control, bool on) override { controlEnabled[control] = on; }
+  void setMenuPopupText(std::size_t position, std::string_view text) override {
+    popupTexts[position] = text;
+  }
+  void setCommandText(CommandId command, std::string_view text) override {
+    commandTexts[command] = text;
+  }
+  void setToolbarText(CommandId command, std::string_view text) override {
+    toolbarTexts[command] = text;
+  }
+  void enableCommand(CommandId command, bool on) override { commandEnabled[command] = on; }
+  void checkCommand(CommandId command, bool on) override { commandChecked[command] = on; }
+  void setComboItems(ControlId combo, std::span<const std::string> items) override {
+    comboItems[combo].assign(items.begin(), items.end());
+    comboSelection[combo] = -1;
+  }
+  void setComboItemText(ControlId combo, int index, std::string_view text) override {
+    comboItems.at(combo).at(static_cast<std::size_t>(index)) = text;
+  }
+  void selectComboItem(ControlId combo, int index) override { comboSelection[combo] = index; }
+  void showHexRows(std::span<const HexRow> shown) override {
+    ++rowBuilds;
+    rows.clear();
+    for (const HexRow& row : shown) {
+      std::vector<std::string> cells;
+      for (int column = 0; column < kHexColumns; ++column) cells.emplace_back(row.cell(column));
+      rows.push_back(std::move(cells));
+    }
+  }
+  void setHexCell(int row, int column, std::string_view text) override {
+    rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
+  }
+  void setScrollBar(const ScrollBarState& state) override { scrollBar = state; }
+  void focusHexView() override { ++hexViewFocused; }
+
+  Answer showMessage(const Message& message) override {
+    messages.push_back(message);
+    if (message.box != BoxKind::WarningYesNo) return Answer::Ok;
+    if (answers.empty()) return Answer::Yes;
+    const Answer answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::optional<std::string> askFileName(const FileDialogRequest& request) override {
+    fileDialogs.push_back(request);
+    if (fileNames.empty()) return std::nullopt;
+    auto name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+  }
+  void runFillDialog(FillDialog& dialog) override {
+    fillDialogs.push_back(dialog.texts());
+    fillInitialFields.push_back(dialog.initialFields());
+    while (!fillEntries.empty()) {
+      const FillFields fields = fillEntries.front();
+      fillEntries.pop_front();
+      if (dialog.accept(fields)) return;
+    }
+  }
+  void runAboutDialog(const AboutTexts& about) override { aboutBoxes.push_back(about); }
+  void closeWindow() override { closed = true; }
+};
+
+}  // namespace testsupport

@@ -1,0 +1,75 @@
+// A started main window: the shell with its state, the recording port and emulated devices.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "chipbench/catalogue/catalogue.h"
+#include "chipbench/shell/chip_selection.h"
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/start_up.h"
+#include "tests/shell/recording_port.h"
+#include "tests/support/emulated_devices.h"
+
+namespace testsupport {
+
+inline constexpr std::uint16_t kEnglishIdentifier = 0x0409;
+
+// The catalogue place of the chip whose name starts with this word ("24C02", "W25Q64").
+inline ChipLocation Locate(std::string_view firstWord) {
+  for (int family = 1; family < kFamilyCount; ++family) {
+    const auto chips = familyChips(family);
+    for (std::size_t i = 0; i < chips.size(); ++i) {
+      const std::string_view name = chips[i].name;
+      if (name.substr(0, name.find(' ')) == firstWord) return {family, static_cast<int>(i)};
+    }
+  }
+  throw std::invalid_argument(std::string(firstWord) + " is not in the catalogue");
+}
+
+struct Shell {
+  AppState state;
+  RecordingPort ui;
+  emu::EmulatedBackend* devices = nullptr;
+  std::vector<Message> startUpMessages;  // the port's own list starts empty after start-up
+
+  explicit Shell(const std::string& emulator = "devices=none",
+                 std::uint16_t languageIdentifier = kEnglishIdentifier) {
+    devices = &installEmulator(emulator);
+    EXPECT_TRUE(StartUp(state, ui, languageIdentifier));
+    ConnectProgrammer(state, ui);
+    startUpMessages = std::move(ui.messages);
+    ui.messages.clear();
+  }
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+  ~Shell() {
+    ShutDown(state);
+    SetCurrentLanguage(Language::English);
+  }
+
+  // Chooses the chip as a user does: its family, then the chip when it is not the first.
+  void choose(std::string_view firstWord) {
+    const ChipLocation location = Locate(firstWord);
+    OnFamilySelected(state, ui, location.family);
+    if (location.position != 0) OnChipSelected(state, ui, location.position);
+  }
+
+  [[nodiscard]] std::uint8_t* image() { return state.buffers.buffer.get(); }
+
+  // Fills the chip's part of the image with a pattern that is neither 0x00 nor 0xFF and shows
+  // it, as a load does.
+  void pattern() {
+    for (std::uint32_t a = 0; a < state.chip.chipSize; ++a) {
+      image()[a] = static_cast<std::uint8_t>(a * 7 + 0x31);
+    }
+    if (state.chip.family != 0) ResetHexView(state, ui);
+  }
+};
+
+}  // namespace testsupport
