@@ -20,7 +20,7 @@ AboutDialogWidget::AboutDialogWidget(const AboutTexts& texts, QWidget* parent)
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(text, 0, 0);
-  layout->addWidget(ok, 0, 1, Qt::AlignVCenter);
+  layout->addWidget(ok, 0, 1, Qt::AlignCenter);
   layout->addWidget(notice, 1, 0, 1, 2);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }

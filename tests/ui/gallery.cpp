@@ -1,0 +1,89 @@
+// Draws the main window and each dialog in every language into PNG files, for a person to look
+// at (scripts/screenshots). Not a test: it checks nothing.
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <string>
+
+#include "chipbench/shell/catalog_message.h"
+#include "chipbench/shell/command_dispatch.h"
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/fill_dialog.h"
+#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/window_texts.h"
+#include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/fill_dialog_widget.h"
+#include "chipbench/ui/main_window.h"
+#include "emulator/environment.h"
+
+namespace {
+
+using namespace chipbench;
+
+void Save(QWidget& widget, const QString& path) {
+  widget.show();
+  QApplication::processEvents();
+  if (!widget.grab().save(path)) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void SaveMessage(QWidget* owner, TextKey key, const QString& path) {
+  const Message message = CatalogMessage(key);
+  QMessageBox box(
+      message.box == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
+      QString::fromStdString(message.caption), QString::fromStdString(message.text),
+      message.box == BoxKind::WarningYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+      owner);
+  Save(box, path);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: chipbench_gallery OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const QString folder = QString::fromLocal8Bit(argv[1]);
+  std::string error;
+  d2xx::setBackend(emu::backendFromSetting("devices=programmer,chip=W25Q64", error));
+
+  AppState state;
+  ui::MainWindow window(state);
+  if (!StartUp(state, window, 0x0409)) return 1;
+  ConnectProgrammer(state, window);
+  window.fitToContents();
+  window.combo(ControlId::FamilyCombo)->setCurrentIndex(16);
+  const std::string_view text = "chipbench gallery: the quick brown fox jumps over the lazy dog. ";
+  for (std::uint32_t a = 0; a < 4096; ++a) {
+    state.buffers.buffer[a] = a < 1024 ? static_cast<std::uint8_t>(text[a % text.size()])
+                                       : static_cast<std::uint8_t>(a * 37);
+  }
+  ResetHexView(state, window);
+  ScrollHexView(state, window, ScrollRequest::ThumbPosition, 60);
+
+  const struct {
+    Language language;
+    const char* name;
+  } languages[] = {{Language::Polish, "pl"},
+                   {Language::German, "de"},
+                   {Language::English, "en"},
+                   {Language::Croatian, "hr"}};
+  for (const auto& [language, name] : languages) {
+    SwitchLanguage(window, language);
+    const QString suffix = QStringLiteral("-%1.png").arg(QLatin1String(name));
+    Save(window, folder + "/main" + suffix);
+    FillDialog fill(state, window);
+    ui::FillDialogWidget fillWidget(fill, &window);
+    Save(fillWidget, folder + "/fill" + suffix);
+    ui::AboutDialogWidget about(AboutDialogTexts(), &window);
+    Save(about, folder + "/about" + suffix);
+    SaveMessage(&window, TextKey::MSG_VOLTAGE_CHIP_5V, folder + "/question" + suffix);
+    SaveMessage(&window, TextKey::MSG_FILE_INVALID, folder + "/error" + suffix);
+  }
+  return 0;
+}

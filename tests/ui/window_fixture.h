@@ -1,0 +1,48 @@
+// A started main window on the offscreen screen, with the emulated programmer attached.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QTest>
+
+#include <memory>
+
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/start_up.h"
+#include "chipbench/ui/main_window.h"
+#include "tests/shell/shell_fixture.h"
+#include "tests/support/emulated_devices.h"
+
+namespace testsupport {
+
+struct Window {
+  AppState state;
+  std::unique_ptr<ui::MainWindow> window;
+
+  explicit Window(std::uint16_t languageIdentifier = kEnglishIdentifier) {
+    // With a programmer attached start-up asks nothing, so no message box waits for a click.
+    installEmulator("devices=programmer");
+    window = std::make_unique<ui::MainWindow>(state);
+    EXPECT_TRUE(StartUp(state, *window, languageIdentifier));
+    ConnectProgrammer(state, *window);
+    window->fitToContents();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window() {
+    window->close();
+    SetCurrentLanguage(Language::English);
+  }
+
+  // Chooses a chip through the combo boxes, as a user does.
+  void choose(std::string_view firstWord) {
+    const ChipLocation location = Locate(firstWord);
+    window->combo(ControlId::FamilyCombo)->setCurrentIndex(location.family);
+    window->combo(ControlId::ChipCombo)->setCurrentIndex(location.position);
+  }
+};
+
+}  // namespace testsupport
