@@ -52,12 +52,15 @@ FillDialogWidget::FillDialogWidget(FillDialog& dialog, QWidget* parent)
     auto* caption = new QLabel(Text(*label), this);
     caption->setBuddy(field);
     field->setAccessibleName(caption->text());
+    // The unit right after its field, however wide the field is.
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(field);
+    entry->addWidget(new QLabel(Text(texts.unit), this));
+    entry->addStretch();
     grid->addWidget(caption, row, 0);
-    grid->addWidget(field, row, 1);
-    grid->addWidget(new QLabel(Text(texts.unit), this), row, 2);
+    grid->addLayout(entry, row, 1);
     ++row;
   }
-  grid->setColumnStretch(3, 1);
 
   ok_ = new QPushButton(Text(texts.ok), this);
   auto* cancel = new QPushButton(Text(texts.cancel), this);

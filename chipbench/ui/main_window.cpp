@@ -254,8 +254,9 @@ QWidget* MainWindow::buildSocketGroup() {
     row->addWidget(radio, 0, Qt::AlignTop);
     row->addWidget(image);
     connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
-      if (checked)
+      if (checked) {
         OnSocketPosition(state_, radio == socketA_ ? ControlId::SocketA : ControlId::SocketB);
+      }
     });
   }
   return group;
