@@ -28,6 +28,16 @@ class NullPort final : public UiPort {
   std::optional<std::string> askFileName(const FileDialogRequest&) override { return {}; }
   void runFillDialog(FillDialog&) override {}
   void runAboutDialog(const AboutTexts&) override {}
+  void runProgressDialog(ProgressDialog&) override {}
+  void setProgressLabel(std::string_view) override {}
+  void setProgressRange(std::uint32_t) override {}
+  void setProgressPosition(std::uint32_t) override {}
+  void closeProgressDialog() override {}
+  bool runOnUiThread(const std::function<void()>& task) override {
+    task();
+    return true;
+  }
+  void stopUiCalls() override {}
   void closeWindow() override {}
 
   std::size_t shownRows = 0;

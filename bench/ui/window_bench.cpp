@@ -21,6 +21,8 @@
 namespace chipbench {
 namespace {
 
+const std::string kNoUpdateServer = "http://127.0.0.1:9/update.dat";
+
 void Emulate(const char* setting) {
   std::string error;
   d2xx::setBackend(emu::backendFromSetting(setting, error));
@@ -52,7 +54,7 @@ void StartUpUntilShown(benchmark::State& bench) {
     window.fitToContents();
     window.show();
     AnswerTheNextMessageBox();
-    ConnectProgrammer(state, window);
+    ConnectProgrammer(state, window, kNoUpdateServer);
     QApplication::processEvents();
     bench.PauseTiming();
     resident = ResidentKiB();
@@ -67,7 +69,7 @@ void WidgetScrollStep(benchmark::State& bench) {
   AppState state;
   ui::MainWindow window(state);
   std::ignore = StartUp(state, window, 0x0409);
-  ConnectProgrammer(state, window);
+  ConnectProgrammer(state, window, kNoUpdateServer);
   window.fitToContents();
   window.show();
   const auto size = static_cast<std::uint32_t>(bench.range(0));
@@ -87,7 +89,7 @@ void WidgetScrollStep(benchmark::State& bench) {
     ScrollHexView(state, window, top ? ScrollRequest::Top : ScrollRequest::Bottom);
     QApplication::processEvents();  // the repaint belongs to the step
   }
-  ShutDown(state);
+  ShutDown(state, window);
 }
 BENCHMARK(WidgetScrollStep)
     ->Arg(16)

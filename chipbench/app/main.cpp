@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "chipbench/build_settings.h"
 #include "chipbench/shell/language.h"
 #include "chipbench/shell/start_up.h"
 #include "chipbench/ui/main_window.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
   window.show();
   // The programmer is looked for once the window is on the screen, so its message has an owner
   // the user can see.
-  QTimer::singleShot(0, &window, [&] { chipbench::ConnectProgrammer(state, window); });
+  QTimer::singleShot(0, &window, [&] {
+    chipbench::ConnectProgrammer(state, window, std::string(chipbench::kUpdateUrl));
+  });
   return QApplication::exec();
 }

@@ -2,12 +2,14 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/link/discovery.h"
+#include "chipbench/shell/workers.h"
 
 namespace chipbench {
 
@@ -54,7 +56,11 @@ struct AppState {
   OperationKind opKind = OperationKind::OpNone;
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;
+  bool detecting = false;  // a Detect step runs: no other device command may start
   bool shutDown = false;
+  Workers workers;      // chip operations and Detect steps
+  Workers updateCheck;  // apart, since nothing but shut-down waits for it
+  std::atomic<bool> updateCancelled{false};
 };
 
 }  // namespace chipbench

@@ -5,6 +5,8 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/shell/composite_messages.h"
 #include "chipbench/shell/current_language.h"
+#include "chipbench/shell/detect.h"
+#include "chipbench/shell/device_commands.h"
 #include "chipbench/shell/file_commands.h"
 #include "chipbench/shell/fill_dialog.h"
 #include "chipbench/shell/hex_view.h"
@@ -54,13 +56,19 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
     case CommandId::About:
       return ui.runAboutDialog(AboutDialogTexts());
     case CommandId::Detect:
+      return DetectCommand(state, ui);
     case CommandId::Blank:
+      return ChipCommand(state, ui, OperationKind::OpBlankCheck);
     case CommandId::Read:
+      return ChipCommand(state, ui, OperationKind::OpRead);
     case CommandId::Program:
+      return ChipCommand(state, ui, OperationKind::OpProgram);
     case CommandId::Verify:
+      return ChipCommand(state, ui, OperationKind::OpVerify);
     case CommandId::Erase:
+      return ChipCommand(state, ui, OperationKind::OpErase);
     case CommandId::ProgrammerVersion:
-      return;  // the device commands arrive with the operation runner
+      return ProgrammerVersionBox(state, ui);
   }
 }
 

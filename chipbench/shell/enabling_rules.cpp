@@ -15,15 +15,12 @@ constexpr std::array kBufferCommands{CommandId::SaveAs, CommandId::Fill, Command
 }  // namespace
 
 void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
-  const bool offline = state.programmer.offline;
-  if (offline) {
-    ui.enableCommand(CommandId::Detect, false);
-    ui.enableCommand(CommandId::ProgrammerVersion, false);
-  }
+  // Offline nothing may reach the programmer; while a Detect step runs nothing else may.
+  const bool deviceFree = !state.programmer.offline && !state.detecting;
+  ui.enableCommand(CommandId::Detect, deviceFree);
+  ui.enableCommand(CommandId::ProgrammerVersion, deviceFree);
   if (chipSelected) {
-    if (!offline) {
-      for (CommandId command : kDeviceCommands) ui.enableCommand(command, true);
-    }
+    for (CommandId command : kDeviceCommands) ui.enableCommand(command, deviceFree);
     for (CommandId command : kBufferCommands) ui.enableCommand(command, true);
     ui.enableControl(ControlId::ChipCombo, true);
     ui.enableControl(ControlId::ScrollBar, true);

@@ -10,6 +10,7 @@
 #include "chipbench/shell/discovery_messages.h"
 #include "chipbench/shell/enabling_rules.h"
 #include "chipbench/shell/window_texts.h"
+#include "chipbench/update/update_check.h"
 
 namespace chipbench {
 
@@ -17,6 +18,20 @@ namespace {
 
 constexpr std::string_view kNothingToShow = "****";
 constexpr std::string_view kDemoSuffix = "   -   DEMO";
+
+// Runs once, on a thread of its own; its message waits for the user-interface thread.
+void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  const IdentityReply& reply = state.programmer.identReply;
+  UpdateCheck check;
+  check.url = updateUrl;
+  check.installedFirmware = {reply[13], reply[14], reply[15]};
+  check.cancelled = &state.updateCancelled;
+  check.showMessage = [&ui](std::string_view caption, std::string_view text, BoxKind box) {
+    const Message message{std::string(caption), std::string(text), box, {}};
+    std::ignore = ui.runOnUiThread([&ui, &message] { std::ignore = ui.showMessage(message); });
+  };
+  state.updateCheck.start([check = std::move(check)] { RunUpdateCheck(check); });
+}
 
 }  // namespace
 
@@ -49,7 +64,7 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   return true;
 }
 
-void ConnectProgrammer(AppState& state, UiPort& ui) {
+void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl) {
   discoverProgrammer(state.programmer, [&ui](DiscoveryMessage message,
                                              const IdentityReply& identReply) {
     ShowDiscoveryMessage(
@@ -57,14 +72,18 @@ void ConnectProgrammer(AppState& state, UiPort& ui) {
           std::ignore = ui.showMessage({std::string(caption), std::string(text), box, {}});
         });
   });
-  if (!state.programmer.offline) return;
+  if (!state.programmer.offline) return StartUpdateCheck(state, ui, updateUrl);
   ui.setTitle(std::string(CatalogText(TextKey::CAPTION_MAIN)) + std::string(kDemoSuffix));
   ApplyEnablingRules(state, ui, false);
 }
 
-void ShutDown(AppState& state) {
+void ShutDown(AppState& state, UiPort& ui) {
   if (state.shutDown) return;
   state.shutDown = true;
+  ui.stopUiCalls();
+  state.updateCancelled = true;
+  state.workers.joinAll();
+  state.updateCheck.joinAll();
   d2xx::Handle& handle = state.programmer.deviceHandle;
   if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
   handle = d2xx::kNoHandle;

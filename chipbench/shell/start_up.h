@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "chipbench/shell/app_state.h"
 #include "chipbench/shell/ui_port.h"
@@ -13,11 +14,12 @@ namespace chipbench {
 // allocated; the user has been told and the program should end.
 [[nodiscard]] bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
 
-// Looks for the programmer. Offline, after discovery's one message: the DEMO title and the
-// offline restrictions.
-void ConnectProgrammer(AppState& state, UiPort& ui);
+// Looks for the programmer. Online: starts the update check against `updateUrl`. Offline,
+// after discovery's one message: the DEMO title and the offline restrictions.
+void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl);
 
-// Closes the programmer if one is open. Runs once; later calls do nothing.
-void ShutDown(AppState& state);
+// Releases the workers that wait for the window, stops the update check, waits for every
+// worker, then closes the programmer if one is open. Runs once; later calls do nothing.
+void ShutDown(AppState& state, UiPort& ui);
 
 }  // namespace chipbench

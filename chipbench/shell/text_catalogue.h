@@ -103,10 +103,16 @@ enum class TextKey : std::uint8_t {
   UPDATE_INSTALLED_LABEL,
   UPDATE_NEW_LABEL,
   UPDATE_VISIT_LINE,
+  // Details of a comparison, under the result message
+  DETAIL_ADDRESS,
+  DETAIL_BUFFER_BYTE,
+  DETAIL_CHIP_BYTE,
+  DETAIL_DIFFERING_BYTES,
+  DETAIL_NOT_ERASED_BYTES,
 };
 
 inline constexpr std::size_t kTextKeyCount =
-    static_cast<std::size_t>(TextKey::UPDATE_VISIT_LINE) + 1;
+    static_cast<std::size_t>(TextKey::DETAIL_NOT_ERASED_BYTES) + 1;
 
 // The text of a key in the current language.
 [[nodiscard]] std::string_view CatalogText(TextKey key);

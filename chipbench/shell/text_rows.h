@@ -20,5 +20,6 @@ struct TextRow {
 [[nodiscard]] std::span<const TextRow> WindowTextRows();
 [[nodiscard]] std::span<const TextRow> MessageTextRows();
 [[nodiscard]] std::span<const TextRow> DialogTextRows();
+[[nodiscard]] std::span<const TextRow> DetailTextRows();
 
 }  // namespace chipbench

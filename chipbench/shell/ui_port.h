@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 namespace chipbench {
 
 class FillDialog;
+class ProgressDialog;
 
 enum class Answer : std::uint8_t { Ok, Yes, No };
 
@@ -92,6 +94,20 @@ class UiPort {
   virtual std::optional<std::string> askFileName(const FileDialogRequest& request) = 0;
   virtual void runFillDialog(FillDialog& dialog) = 0;
   virtual void runAboutDialog(const AboutTexts& texts) = 0;
+
+  // The progress dialog: modal, with a label and a progress bar; it closes only when its
+  // logic says so (closeProgressDialog), never by the user.
+  virtual void runProgressDialog(ProgressDialog& dialog) = 0;
+  virtual void setProgressLabel(std::string_view text) = 0;
+  virtual void setProgressRange(std::uint32_t maximum) = 0;
+  virtual void setProgressPosition(std::uint32_t position) = 0;
+  virtual void closeProgressDialog() = 0;
+
+  // From a worker thread: runs `task` on the user-interface thread and returns when it has
+  // run. Once shut-down has begun (stopUiCalls), returns false at once without running it.
+  virtual bool runOnUiThread(const std::function<void()>& task) = 0;
+  // On the user-interface thread, at shut-down: every waiting worker is released.
+  virtual void stopUiCalls() = 0;
 
   // Ends the main window; its shut-down follows.
   virtual void closeWindow() = 0;

@@ -29,6 +29,7 @@
 #include "chipbench/shell/start_up.h"
 #include "chipbench/shell/text_catalogue.h"
 #include "chipbench/ui/hex_view_widget.h"
+#include "chipbench/ui/progress_dialog_widget.h"
 
 // The icons live in this static library; its resources are registered by name, since no linker
 // keeps an unreferenced initialiser. Outside any namespace, as the macro requires.
@@ -116,7 +117,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      state_(state) {
+      state_(state),
+      // Workers' tasks go through this window's event queue; shut-down closes the gate first,
+      // so no worker is left waiting for a task the queue dropped.
+      gate_(std::make_unique<UiGate>([this](std::function<void()> task) {
+        QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+      })) {
   RegisterIcons();
   setWindowIcon(QIcon(QStringLiteral(":/icons/chipbench.svg")));
   setAcceptDrops(true);
@@ -346,7 +352,9 @@ void MainWindow::onScrollAction(int action) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   hexView_->commitOpenEditor();
-  ShutDown(state_);
+  // Gone from the screen at once, even while shut-down waits for a worker's last device call.
+  hide();
+  ShutDown(state_, *this);
   event->accept();
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "chipbench/shell/app_state.h"
+#include "chipbench/shell/ui_gate.h"
 #include "chipbench/shell/ui_port.h"
 
 class QAction;
@@ -23,6 +24,7 @@ class QTranslator;
 namespace chipbench::ui {
 
 class HexViewWidget;
+class ProgressDialogWidget;
 
 class MainWindow final : public QMainWindow, public UiPort {
   Q_OBJECT
@@ -63,7 +65,16 @@ class MainWindow final : public QMainWindow, public UiPort {
   std::optional<std::string> askFileName(const FileDialogRequest& request) override;
   void runFillDialog(FillDialog& dialog) override;
   void runAboutDialog(const AboutTexts& texts) override;
+  void runProgressDialog(ProgressDialog& dialog) override;
+  void setProgressLabel(std::string_view text) override;
+  void setProgressRange(std::uint32_t maximum) override;
+  void setProgressPosition(std::uint32_t position) override;
+  void closeProgressDialog() override;
+  bool runOnUiThread(const std::function<void()>& task) override;
+  void stopUiCalls() override;
   void closeWindow() override;
+
+  [[nodiscard]] ProgressDialogWidget* progressDialog() const { return progress_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -95,6 +106,8 @@ class MainWindow final : public QMainWindow, public UiPort {
   HexViewWidget* hexView_ = nullptr;
   QScrollBar* scrollBar_ = nullptr;
   std::unique_ptr<QTranslator> toolkitTexts_;
+  ProgressDialogWidget* progress_ = nullptr;  // while one is open
+  std::unique_ptr<UiGate> gate_;
 };
 
 }  // namespace chipbench::ui

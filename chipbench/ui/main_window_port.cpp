@@ -16,6 +16,7 @@
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/main_window.h"
+#include "chipbench/ui/progress_dialog_widget.h"
 
 namespace chipbench::ui {
 
@@ -221,6 +222,37 @@ void MainWindow::runFillDialog(FillDialog& dialog) {
 void MainWindow::runAboutDialog(const AboutTexts& texts) {
   AboutDialogWidget widget(texts, this);
   widget.exec();
+}
+
+void MainWindow::runProgressDialog(ProgressDialog& dialog) {
+  ProgressDialogWidget widget(dialog, this);
+  progress_ = &widget;
+  widget.exec();
+  progress_ = nullptr;
+}
+
+void MainWindow::setProgressLabel(std::string_view text) {
+  if (progress_ != nullptr) progress_->setLabel(Text(text));
+}
+
+void MainWindow::setProgressRange(std::uint32_t maximum) {
+  if (progress_ != nullptr) progress_->setRange(static_cast<int>(maximum));
+}
+
+void MainWindow::setProgressPosition(std::uint32_t position) {
+  if (progress_ != nullptr) progress_->setPosition(static_cast<int>(position));
+}
+
+void MainWindow::closeProgressDialog() {
+  if (progress_ != nullptr) progress_->finish();
+}
+
+bool MainWindow::runOnUiThread(const std::function<void()>& task) {
+  return gate_->run(task);
+}
+
+void MainWindow::stopUiCalls() {
+  gate_->close();
 }
 
 void MainWindow::closeWindow() {

@@ -38,6 +38,16 @@ std::size_t Receive(char* data, std::size_t size, std::size_t count, void* user)
   return kept == offered ? offered : 0;
 }
 
+// Called by the transfer about once a second and on every chunk; non-zero aborts it.
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancelled = static_cast<const std::atomic<bool>*>(user);
+  return cancelled != nullptr && cancelled->load() ? 1 : 0;
+}
+
+bool Cancelled(const UpdateCheck& check) {
+  return check.cancelled != nullptr && check.cancelled->load();
+}
+
 struct EasyCleanup {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
@@ -61,9 +71,15 @@ void RunUpdateCheck(const UpdateCheck& check) {
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &download);
   curl_easy_setopt(curl.get(), CURLOPT_USERAGENT, "morva-agent/1.0");
   curl_easy_setopt(curl.get(), CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, check.connectTimeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, check.totalTimeoutMs);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, Progress);
+  curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, check.cancelled);
+  curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
   // The outcome is judged by the bytes received alone; an HTTP error delivers none.
   std::ignore = curl_easy_perform(curl.get());
-  if (download.lost) return;
+  if (download.lost || Cancelled(check)) return;
 
   const UpdateKind kind = EvaluateDescriptor(download.bytes, check.installedFirmware);
   if (kind == UpdateKind::None || !check.showMessage) return;

@@ -73,16 +73,19 @@ TEST(LanguageSwitch, UnknownStaysSelectedAndIsTranslated) {
 TEST(LanguageSwitch, SelectedChipAndItsLabelsStay) {
   Shell shell("devices=programmer");
   shell.choose("W25Q64");
-  const auto before = shell.ui;
+  const auto selection = shell.ui.comboSelection;
+  const auto chips = shell.ui.comboItems[ControlId::ChipCombo];
+  const auto values = shell.ui.texts;
+  const auto enabled = shell.ui.commandEnabled;
   OnCommand(shell.state, shell.ui, CommandId::German);
-  EXPECT_EQ(shell.ui.comboSelection, before.comboSelection);
-  EXPECT_EQ(shell.ui.comboItems[ControlId::ChipCombo], before.comboItems.at(ControlId::ChipCombo));
+  EXPECT_EQ(shell.ui.comboSelection, selection);
+  EXPECT_EQ(shell.ui.comboItems[ControlId::ChipCombo], chips);
   for (ControlId value : {ControlId::CapacityValue, ControlId::CrcValue, ControlId::FilePath}) {
-    EXPECT_EQ(shell.ui.text(value), before.text(value));
+    EXPECT_EQ(shell.ui.text(value), values.at(value));
   }
   EXPECT_EQ(shell.ui.comboItems[ControlId::FamilyCombo][0], "Unbekannt");
   EXPECT_EQ(shell.state.chip.chipSize, 8U * 1024 * 1024);
-  EXPECT_EQ(shell.ui.commandEnabled, before.commandEnabled);
+  EXPECT_EQ(shell.ui.commandEnabled, enabled);
 }
 
 TEST(LanguageSwitch, OfflineTitleLosesTheDemoSuffixButStaysOffline) {

@@ -1,14 +1,18 @@
 // A UI port that keeps what the shell shows and answers dialogs from a script.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "chipbench/shell/fill_dialog.h"
+#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/ui_gate.h"
 #include "chipbench/shell/ui_port.h"
 
 namespace testsupport {
@@ -35,6 +39,12 @@ class RecordingPort final : public UiPort {
   int hexViewFocused = 0;
   int rowBuilds = 0;
   bool closed = false;
+  // The progress dialog: every label it showed, its bar, and how often it was run.
+  std::vector<std::string> progressLabels;
+  std::uint32_t progressMaximum = 0;
+  std::vector<std::uint32_t> progressPositions;
+  int progressDialogs = 0;
+  bool progressOpen = false;
 
   // What was asked of the user, in order.
   std::vector<Message> messages;
@@ -132,6 +142,50 @@ class RecordingPort final : public UiPort {
   }
   void runAboutDialog(const AboutTexts& about) override { aboutBoxes.push_back(about); }
   void closeWindow() override { closed = true; }
+
+  // The test thread stands for the user-interface thread: it runs the workers' tasks while a
+  // dialog is open or while the test pumps.
+  void runProgressDialog(ProgressDialog& dialog) override {
+    ++progressDialogs;
+    progressOpen = true;
+    dialog.opened();
+    pumpUntil([&] { return !progressOpen; });
+  }
+  void setProgressLabel(std::string_view text) override { progressLabels.emplace_back(text); }
+  void setProgressRange(std::uint32_t maximum) override {
+    progressMaximum = maximum;
+    progressPositions.clear();
+  }
+  void setProgressPosition(std::uint32_t position) override {
+    progressPositions.push_back(position);
+  }
+  void closeProgressDialog() override { progressOpen = false; }
+  bool runOnUiThread(const std::function<void()>& task) override { return gate_.run(task); }
+  void stopUiCalls() override { gate_.close(); }
+
+  // Runs the workers' tasks until `done` holds.
+  void pumpUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        queued_.wait(lock, [this] { return !tasks_.empty(); });
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::deque<std::function<void()>> tasks_;
+  UiGate gate_{[this](std::function<void()> task) {
+    const std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+    queued_.notify_one();
+  }};
 };
 
 }  // namespace testsupport

@@ -19,6 +19,8 @@
 namespace testsupport {
 
 inline constexpr std::uint16_t kEnglishIdentifier = 0x0409;
+// A loopback port nothing listens on: the update check ends at once, silently.
+inline const std::string kNoUpdateServer = "http://127.0.0.1:9/update.dat";
 
 // The catalogue place of the chip whose name starts with this word ("24C02", "W25Q64").
 inline ChipLocation Locate(std::string_view firstWord) {
@@ -42,14 +44,14 @@ struct Shell {
                  std::uint16_t languageIdentifier = kEnglishIdentifier) {
     devices = &installEmulator(emulator);
     EXPECT_TRUE(StartUp(state, ui, languageIdentifier));
-    ConnectProgrammer(state, ui);
+    ConnectProgrammer(state, ui, kNoUpdateServer);
     startUpMessages = std::move(ui.messages);
     ui.messages.clear();
   }
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
   ~Shell() {
-    ShutDown(state);
+    ShutDown(state, ui);
     SetCurrentLanguage(Language::English);
   }
 

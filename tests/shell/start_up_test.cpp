@@ -118,13 +118,13 @@ TEST(ShutDown, ClosesTheProgrammerOnlyWhenOneIsOpen) {
     Shell shell(c.emulator);
     EXPECT_TRUE(shell.devices->isOpen(0)) << c.emulator;
     const std::uint32_t before = shell.devices->calls(0).closes;
-    ShutDown(shell.state);
-    ShutDown(shell.state);
+    ShutDown(shell.state, shell.ui);
+    ShutDown(shell.state, shell.ui);
     EXPECT_EQ(shell.devices->calls(0).closes - before, c.closesAtShutDown) << c.emulator;
     EXPECT_FALSE(shell.devices->isOpen(0));
   }
   Shell none("devices=none");
-  ShutDown(none.state);
+  ShutDown(none.state, none.ui);
   EXPECT_EQ(none.state.programmer.deviceHandle, d2xx::kNoHandle);
 }
 

@@ -55,7 +55,7 @@ int main(int argc, char* argv[]) {
   AppState state;
   ui::MainWindow window(state);
   if (!StartUp(state, window, 0x0409)) return 1;
-  ConnectProgrammer(state, window);
+  ConnectProgrammer(state, window, "http://127.0.0.1:9/update.dat");
   window.fitToContents();
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(16);
   const std::string_view text = "chipbench gallery: the quick brown fox jumps over the lazy dog. ";

@@ -25,7 +25,7 @@ struct Window {
     installEmulator("devices=programmer");
     window = std::make_unique<ui::MainWindow>(state);
     EXPECT_TRUE(StartUp(state, *window, languageIdentifier));
-    ConnectProgrammer(state, *window);
+    ConnectProgrammer(state, *window, kNoUpdateServer);
     window->fitToContents();
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));

@@ -1,0 +1,99 @@
+#include "chipbench/shell/detect.h"
+
+#include <optional>
+#include <tuple>
+
+#include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/catalogue/catalogue.h"
+#include "chipbench/link/transport.h"
+#include "chipbench/shell/catalog_message.h"
+#include "chipbench/shell/chip_selection.h"
+#include "chipbench/shell/composite_messages.h"
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/enabling_rules.h"
+#include "chipbench/shell/hex_view.h"
+
+namespace chipbench {
+
+namespace {
+
+void ReportStep(AppState& state, UiPort& ui, bool read, const char* codeText) {
+  if (!read) ShowCommError(ui, codeText);
+  std::ignore = ui.runOnUiThread(
+      [&state, &ui, read] { OnDetectDone(state, ui, read ? Done::DoneOk : Done::DoneFailed); });
+}
+
+void StartJedecStep(AppState& state, UiPort& ui) {
+  state.opKind = OperationKind::OpDetectJedec;
+  state.workers.start([&state, &ui] {
+    const auto position = static_cast<std::uint8_t>(state.programmer.socketPosition);
+    const bool read =
+        readJedecId(state.programmer.deviceHandle, position, state.detectedJedec) == 0;
+    ReportStep(state, ui, read, "(E-101)");
+  });
+}
+
+void StartIdStep(AppState& state, UiPort& ui) {
+  state.opKind = OperationKind::OpDetectId;
+  state.workers.start([&state, &ui] {
+    const auto position = static_cast<std::uint8_t>(state.programmer.socketPosition);
+    const bool read = readShortId(state.programmer.deviceHandle, position, state.detectedId) == 0;
+    ReportStep(state, ui, read, "(E-102)");
+  });
+}
+
+void EndDetect(AppState& state, UiPort& ui, std::optional<ChipLocation> found) {
+  state.opKind = OperationKind::OpNone;
+  state.detecting = false;
+  if (!found) return ApplyEnablingRules(state, ui, false);
+  FillChipCombo(ui, found->family);
+  ApplyEnablingRules(state, ui, true);
+  SelectChip(state, ui, found->family, found->position);
+}
+
+}  // namespace
+
+void DetectCommand(AppState& state, UiPort& ui) {
+  bool fiveVolt = false;
+  if (querySupply(state.programmer.deviceHandle, fiveVolt) != 0) return;
+  if (fiveVolt) {
+    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_DETECT_NEEDS_3V3));
+    return;
+  }
+  state.workers.joinAll();  // the last Detect's workers have ended or are ending
+  ui.selectComboItem(ControlId::FamilyCombo, 0);
+  FillChipCombo(ui, 0);
+  state.chip.family = 0;
+  state.chip.chipSize = 0;
+  ClearHexView(state, ui);
+  state.detecting = true;
+  ApplyEnablingRules(state, ui, false);
+  StartJedecStep(state, ui);
+}
+
+void OnDetectDone(AppState& state, UiPort& ui, Done code) {
+  if (code != Done::DoneOk) {
+    state.opKind = OperationKind::OpNone;
+    state.detecting = false;
+    ResetBuffer(state.buffers);
+    ResetHexView(state, ui);
+    ApplyEnablingRules(state, ui, false);
+    // The view's reset showed the CRC of no bytes; the rules' "****" must not hide it.
+    ShowChecksum(state, ui);
+    return;
+  }
+  if (state.opKind == OperationKind::OpDetectJedec) {
+    const auto& jedec = state.detectedJedec;
+    if (const auto found = findByJedec(jedec[0], jedec[1], jedec[2])) {
+      return EndDetect(state, ui, found);
+    }
+    return StartIdStep(state, ui);
+  }
+  if (const auto found = findByShortId(state.detectedId)) return EndDetect(state, ui, found);
+  EndDetect(state, ui, std::nullopt);
+  std::ignore = ui.showMessage(
+      MainMessage(ChipNotDetectedMessage(CurrentLanguage(), state.detectedJedec, state.detectedId),
+                  CatalogBox(TextKey::MSG_CHIP_NOT_DETECTED)));
+}
+
+}  // namespace chipbench

@@ -1,0 +1,17 @@
+// Detect: the JEDEC identification, then the short one, looked up in the catalogue.
+#pragma once
+
+#include "chipbench/shell/app_state.h"
+#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+// The Detect command: refuses at 5 V, clears the selection and starts the first step, which
+// runs on a worker while the window stays usable.
+void DetectCommand(AppState& state, UiPort& ui);
+
+// A Detect step's completion, on the user-interface thread.
+void OnDetectDone(AppState& state, UiPort& ui, Done code);
+
+}  // namespace chipbench

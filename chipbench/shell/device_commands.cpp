@@ -1,0 +1,55 @@
+#include "chipbench/shell/device_commands.h"
+
+#include <tuple>
+
+#include "chipbench/link/transport.h"
+#include "chipbench/shell/catalog_message.h"
+#include "chipbench/shell/composite_messages.h"
+#include "chipbench/shell/current_language.h"
+#include "chipbench/shell/operation_runner.h"
+
+namespace chipbench {
+
+namespace {
+
+// The question to ask before working on a chip of this type at this supply, if any.
+std::optional<TextKey> VoltageQuestion(bool fiveVolt, std::uint8_t chipType) {
+  const bool threeVoltChip = (chipType >= 3 && chipType <= 6) || (chipType >= 20 && chipType <= 23);
+  const bool fiveVoltChip = (chipType >= 10 && chipType <= 12) ||
+                            (chipType >= 30 && chipType <= 32) ||
+                            (chipType >= 35 && chipType <= 37);
+  if (fiveVolt && threeVoltChip) return TextKey::MSG_VOLTAGE_CHIP_3V3;
+  if (!fiveVolt && fiveVoltChip) return TextKey::MSG_VOLTAGE_CHIP_5V;
+  return std::nullopt;
+}
+
+bool Confirmed(UiPort& ui, TextKey question) {
+  return ui.showMessage(CatalogMessage(question)) == Answer::Yes;
+}
+
+}  // namespace
+
+void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
+  bool fiveVolt = false;
+  if (querySupply(state.programmer.deviceHandle, fiveVolt) != 0) return;
+  if (const auto question = VoltageQuestion(fiveVolt, state.chip.chipType)) {
+    if (!Confirmed(ui, *question)) return;
+  }
+  if (kind == OperationKind::OpErase && !Confirmed(ui, TextKey::MSG_ERASE_CONFIRM)) return;
+  RunOperation(state, ui, kind);
+}
+
+void ProgrammerVersionBox(AppState& state, UiPort& ui) {
+  IdentityReply& reply = state.programmer.identReply;
+  if (queryIdentity(state.programmer.deviceHandle, reply) != 0) {
+    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_PROGRAMMER_SILENT));
+    return;
+  }
+  const FirmwareCharacters firmware{reply[13], reply[14], reply[15]};
+  std::ignore = ui.showMessage({std::string(CatalogText(TextKey::VERSION_CAPTION)),
+                                ProgrammerVersionText(CurrentLanguage(), firmware),
+                                BoxKind::Plain,
+                                {}});
+}
+
+}  // namespace chipbench

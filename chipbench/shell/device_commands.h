@@ -1,0 +1,18 @@
+// The commands that talk to the programmer from the main window: the chip commands with their
+// supply check and questions, and the programmer-version box.
+#pragma once
+
+#include "chipbench/shell/app_state.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+// Blank, Read, Program, Verify or Erase: asks the programmer for its supply setting, asks
+// the voltage question where the chip wants another supply, asks before erasing, then runs
+// the operation. A failed supply query ends the command silently.
+void ChipCommand(AppState& state, UiPort& ui, OperationKind kind);
+
+// Asks the programmer who it is and shows its firmware version.
+void ProgrammerVersionBox(AppState& state, UiPort& ui);
+
+}  // namespace chipbench

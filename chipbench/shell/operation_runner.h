@@ -1,0 +1,56 @@
+// Running a chip operation: the modal progress dialog, its worker threads, how each worker
+// judges its outcome and the messages it shows.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string_view>
+
+#include "chipbench/shell/app_state.h"
+#include "chipbench/shell/ui_port.h"
+
+namespace chipbench {
+
+// What a worker reports when it has finished (after its message, if any, was closed). The
+// numbers below 9 start the read-back pass of that kind.
+enum class Done : std::uint8_t {
+  StartVerify = 3,
+  StartVerifyAfterProgram = 4,
+  StartBlankCheck = 5,
+  DoneOk = 9,
+  DoneFailed = 10,
+};
+
+// The progress dialog's behaviour; its widgets are the port's.
+class ProgressDialog {
+ public:
+  ProgressDialog(AppState& state, UiPort& ui) : state_(state), ui_(ui) {}
+
+  // The dialog has opened: its label, and the first worker or pass.
+  void opened();
+  // A worker's completion, handled on the user-interface thread.
+  void done(Done code);
+  // The dialog may close: the last pass has ended. Until then nothing closes it.
+  [[nodiscard]] bool finished() const { return finished_.load(); }
+
+ private:
+  void startRead();
+  void startWorker(void (*body)(AppState&, UiPort&, ProgressDialog&));
+
+  AppState& state_;
+  UiPort& ui_;
+  std::atomic<bool> finished_{false};
+};
+
+// Runs Read, Program, Verify, Blank check or Erase in the progress dialog and returns when the
+// dialog has closed and its workers have ended. Read clears the image before and again after a
+// failure, and shows the view anew.
+void RunOperation(AppState& state, UiPort& ui, OperationKind kind);
+
+// "Incorrect communication" and the code, from a worker, owned by the window that is active.
+void ShowCommError(UiPort& ui, std::string_view codeText);
+
+// A message of the catalogue, from a worker; `details` opens under it.
+void ShowFromWorker(UiPort& ui, const Message& message);
+
+}  // namespace chipbench
