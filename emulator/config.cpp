@@ -7,7 +7,7 @@
 namespace emu {
 namespace {
 
-enum class Argument { None, Hex, Decimal, Text };
+enum class Argument { None, Hex, Decimal, Text, Address };
 
 struct FaultKind {
   std::string_view name;
@@ -16,14 +16,21 @@ struct FaultKind {
 
 // Faults of the link layer first, then of the programmer, then of the boot loader.
 constexpr std::array kFaultKinds{
-    FaultKind{"writefail", Argument::None},   FaultKind{"shortwrite", Argument::None},
-    FaultKind{"readfail", Argument::None},    FaultKind{"unplug", Argument::None},
-    FaultKind{"closefail", Argument::None},   FaultKind{"silent", Argument::None},
-    FaultKind{"short", Argument::None},       FaultKind{"blockreply", Argument::Hex},
-    FaultKind{"final", Argument::Hex},        FaultKind{"ident", Argument::Text},
-    FaultKind{"greeting", Argument::Decimal}, FaultKind{"ackstop", Argument::Decimal},
-    FaultKind{"verifybyte", Argument::Hex},   FaultKind{"leavefail", Argument::None},
+    FaultKind{"writefail", Argument::None},  FaultKind{"shortwrite", Argument::None},
+    FaultKind{"readfail", Argument::None},   FaultKind{"unplug", Argument::None},
+    FaultKind{"closefail", Argument::None},  FaultKind{"silent", Argument::None},
+    FaultKind{"short", Argument::None},      FaultKind{"blockreply", Argument::Hex},
+    FaultKind{"final", Argument::Hex},       FaultKind{"ident", Argument::Text},
+    FaultKind{"corrupt", Argument::Address}, FaultKind{"greeting", Argument::Decimal},
+    FaultKind{"ackstop", Argument::Decimal}, FaultKind{"verifybyte", Argument::Hex},
+    FaultKind{"leavefail", Argument::None},
 };
+
+// No bridge runs slower than the least rate, and USB 2.0 carries no more than the most.
+constexpr std::uint32_t kMinRate = 100;
+constexpr std::uint32_t kMaxRate = 50'000'000;
+// The range of an FTDI bridge's latency timer.
+constexpr std::uint32_t kMaxLatencyMs = 255;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -57,6 +64,13 @@ bool parseHex(std::string_view text, std::vector<std::uint8_t>& bytes) {
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }
   return true;
+}
+
+// One to eight hexadecimal digits, without a prefix.
+bool parseAddress(std::string_view text, std::uint32_t& value) {
+  if (text.empty() || text.size() > 8) return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  return ec == std::errc{} && end == text.data() + text.size();
 }
 
 bool parseFault(std::string_view text, Fault& fault, std::string& error) {
@@ -96,6 +110,9 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
     case Argument::Text:
       ok = hasArgument && !argument.empty() && argument.size() <= 16;
       fault.text = std::string(argument);
+      break;
+    case Argument::Address:
+      ok = hasArgument && parseAddress(argument, fault.number);
       break;
   }
   if (!ok) error = "bad argument for fault '" + fault.kind + "': '" + std::string(text) + "'";
@@ -161,9 +178,18 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
   } else if (key == "trace") {
     if (value.empty()) return bad("a file name");
     config.trace = std::string(value);
+  } else if (key == "rate") {
+    if (!parseDecimal(value, config.rate) || config.rate < kMinRate || config.rate > kMaxRate) {
+      return bad("bytes per second from 100 to 50000000");
+    }
+  } else if (key == "latency") {
+    if (!parseDecimal(value, config.latencyMs) || config.latencyMs < 1 ||
+        config.latencyMs > kMaxLatencyMs) {
+      return bad("milliseconds from 1 to 255");
+    }
   } else {
     error = "unknown key '" + std::string(key) +
-            "' (devices, firmware, supply, chip, org, socket, fill, fault, trace)";
+            "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency)";
     return false;
   }
   return true;

@@ -17,7 +17,7 @@ struct Fault {
   std::string kind;
   std::string text;                 // argument as written (ident)
   std::vector<std::uint8_t> bytes;  // hex argument (blockreply, final, verifybyte)
-  std::uint32_t number = 0;         // decimal argument (greeting, ackstop)
+  std::uint32_t number = 0;         // decimal argument (greeting, ackstop) or address (corrupt)
   std::uint32_t at = 0;
 };
 
@@ -31,6 +31,11 @@ struct Config {
   Fill fill = Fill::Erased;
   std::vector<Fault> faults;
   std::string trace;
+  std::uint32_t rate = 0;       // bytes per second each way; 0 = no limit
+  std::uint32_t latencyMs = 0;  // the bridge's latency timer; 0 = partial packets go at once
+
+  // Whether the link is modelled in time; otherwise every reply is there at once.
+  [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }
 
   [[nodiscard]] const Fault* fault(std::string_view kind) const;
   // The fault of that kind when it hits this occurrence (counted from 1), else nothing.

@@ -5,7 +5,17 @@
 #include <span>
 #include <vector>
 
+#include "emulator/link_time.h"
+
 namespace emu {
+
+// Bytes a device queued together, and when they are ready to go out.
+struct ReadyRun {
+  std::size_t count = 0;
+  Time ready{};
+
+  friend bool operator==(const ReadyRun&, const ReadyRun&) = default;
+};
 
 class Device {
  public:
@@ -13,13 +23,19 @@ class Device {
 
   // Bytes the host wrote, in order; the device queues whatever it answers.
   virtual void receive(std::span<const std::uint8_t> bytes) = 0;
-  // A purge of both directions: pending replies are gone and the device waits for a new request.
-  virtual void purge() { clearOutput(); }
+  // A purge of both directions: pending replies and the work behind them are gone, and the
+  // device waits for a new request.
+  virtual void purge();
   // The device-level and port-level calls.
   virtual void resetDevice() {}
   virtual void cyclePort() {}
   // False when the device is set to make this host write fail.
   [[nodiscard]] virtual bool acceptsWrite(std::span<const std::uint8_t> /*bytes*/) { return true; }
+
+  // As receive, for bytes that arrived at the modelled time `arrival`.
+  void receiveAt(std::span<const std::uint8_t> bytes, Time arrival);
+  // The runs queued since the last call, in order.
+  [[nodiscard]] std::vector<ReadyRun> takeReadyRuns();
 
   // Takes up to `length` queued bytes; never waits.
   std::size_t take(std::uint8_t* data, std::size_t length);
@@ -27,12 +43,16 @@ class Device {
 
  protected:
   void queue(std::span<const std::uint8_t> bytes);
-  void queue(std::uint8_t byte) { output_.push_back(byte); }
-  void clearOutput();
+  void queue(std::uint8_t byte) { queue(std::span(&byte, 1)); }
+  // The device's own work, such as programming a page: what it queues later waits for it.
+  void work(Time duration);
 
  private:
   std::vector<std::uint8_t> output_;
   std::size_t head_ = 0;
+  std::vector<ReadyRun> runs_;
+  Time arrival_{};  // of the bytes being handled
+  Time busyUntil_{};
 };
 
 // A USB device of some other kind: it takes every write and never answers.

@@ -1,7 +1,9 @@
 #include "emulator/emulated_backend.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "emulator/bootloader.h"
 #include "emulator/chip_models.h"
@@ -34,6 +36,7 @@ EmulatedBackend::EmulatedBackend(Config config) : config_(std::move(config)) {
   for (DeviceKind kind : config_.devices) {
     Slot slot;
     slot.device = makeDevice(kind, config_, *chip);
+    slot.replies = ReplyTimeline(config_.rate, config_.latencyMs);
     slots_.push_back(std::move(slot));
   }
   if (!config_.trace.empty()) trace_ = std::fopen(config_.trace.c_str(), "w");
@@ -45,6 +48,10 @@ EmulatedBackend::~EmulatedBackend() {
 
 Programmer* EmulatedBackend::programmer(std::size_t index) {
   return dynamic_cast<Programmer*>(slots_.at(index).device.get());
+}
+
+Time EmulatedBackend::now() const {
+  return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - origin_);
 }
 
 bool EmulatedBackend::hits(const char* kind, std::uint32_t count) const {
@@ -78,6 +85,7 @@ d2xx::Status EmulatedBackend::open(std::uint32_t index, d2xx::Handle& handle) {
   // A device is opened by one handle at a time, so a handle left open shows up here.
   if (!countCall(slot) || slot.open) return kFailed;
   slot.open = true;
+  slot.readTimeout = Time{};
   slot.calls.opens++;
   handle = nextHandle_++;
   handles_[handle] = index;
@@ -95,6 +103,7 @@ d2xx::Status EmulatedBackend::close(d2xx::Handle handle) {
   slot.open = false;
   slot.calls.closes++;
   traceEvent(index, "close");
+  changed_.notify_all();
   if (!countCall(slot) || hits("closefail", slot.calls.closes)) return kFailed;
   return d2xx::kOk;
 }
@@ -105,6 +114,7 @@ d2xx::Status EmulatedBackend::setTimeouts(d2xx::Handle handle, std::uint32_t rea
   Slot* slot = slotFor(handle);
   if (slot == nullptr || !countCall(*slot)) return kFailed;
   slot->calls.readTimeouts.push_back(readMs);
+  slot->readTimeout = std::chrono::milliseconds(readMs);
   return d2xx::kOk;
 }
 
@@ -113,14 +123,18 @@ d2xx::Status EmulatedBackend::purge(d2xx::Handle handle, std::uint32_t mask) {
   Slot* slot = slotFor(handle);
   if (slot == nullptr || !countCall(*slot)) return kFailed;
   slot->calls.purges++;
-  if (mask == d2xx::kPurgeRxTx) slot->device->purge();
+  if (mask == d2xx::kPurgeRxTx) {
+    slot->device->purge();
+    slot->replies.purge(now());
+    changed_.notify_all();
+  }
   traceEvent(handles_[handle], "purge");
   return d2xx::kOk;
 }
 
 d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* data,
                                     std::uint32_t length, std::uint32_t& written) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   written = 0;
   Slot* slot = slotFor(handle);
   if (slot == nullptr || !countCall(*slot)) return kFailed;
@@ -132,21 +146,42 @@ d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* dat
   // A short write delivers half of the bytes and says so in the count.
   const std::uint32_t taken = hits("shortwrite", slot->writeCount) ? length / 2 : length;
   trace(handles_[handle], ">", data, taken);
-  slot->device->receive(bytes.first(taken));
+  // The bytes cross after any the host wrote before; the device sees them once they all have.
+  const Time crossed = std::max(now(), slot->hostLineFree) + transferTime(taken, config_.rate);
+  slot->hostLineFree = crossed;
+  slot->device->receiveAt(bytes.first(taken), crossed);
+  for (const ReadyRun& run : slot->device->takeReadyRuns()) slot->replies.add(run.count, run.ready);
   written = taken;
+  lock.unlock();
+  changed_.notify_all();
+  std::this_thread::sleep_until(origin_ + crossed);
   return d2xx::kOk;
 }
 
 d2xx::Status EmulatedBackend::read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
                                    std::uint32_t& got) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   got = 0;
   Slot* slot = slotFor(handle);
   if (slot == nullptr || !countCall(*slot)) return kFailed;
   slot->readCount++;
   if (hits("readfail", slot->readCount)) return kFailed;
-  got = static_cast<std::uint32_t>(slot->device->take(data, length));
-  trace(handles_[handle], "<", data, got);
+  const std::size_t index = handles_[handle];
+  // Instant replies are all there already, so only a modelled link is worth waiting for.
+  const Time deadline = now() + (config_.timed() ? slot->readTimeout : Time{});
+  while (true) {
+    const Time at = now();
+    const std::uint64_t ready = std::min<std::uint64_t>(length - got, slot->replies.available(at));
+    const std::size_t count = slot->device->take(data + got, ready);
+    slot->replies.take(count);
+    got += static_cast<std::uint32_t>(count);
+    if (got == length || at >= deadline) break;
+    const Time due = std::min(slot->replies.availableAt(length - got).value_or(deadline), deadline);
+    changed_.wait_until(lock, origin_ + due);
+    slot = slotFor(handle);
+    if (slot == nullptr) return kFailed;  // closed meanwhile
+  }
+  trace(index, "<", data, got);
   return d2xx::kOk;
 }
 

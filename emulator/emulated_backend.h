@@ -1,6 +1,8 @@
 // The device calls served by emulated devices instead of USB ones.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -10,6 +12,8 @@
 #include "common/d2xx/d2xx.h"
 #include "emulator/config.h"
 #include "emulator/device.h"
+#include "emulator/link_time.h"
+#include "emulator/reply_timeline.h"
 
 namespace emu {
 
@@ -27,6 +31,9 @@ struct CallLog {
   std::vector<std::uint32_t> writeLengths;
 };
 
+// With the link modelled in time (Config::timed), writes return once their bytes have crossed
+// and reads wait, without holding the lock, until the bytes asked for have reached the host or
+// the read time-out set since the open (none: no wait) has passed.
 class EmulatedBackend final : public d2xx::Backend {
  public:
   explicit EmulatedBackend(Config config);
@@ -55,6 +62,9 @@ class EmulatedBackend final : public d2xx::Backend {
  private:
   struct Slot {
     std::unique_ptr<Device> device;
+    ReplyTimeline replies;
+    Time readTimeout{};
+    Time hostLineFree{};  // when the bytes the host wrote have all crossed
     CallLog calls;
     bool open = false;
     bool unplugged = false;
@@ -63,6 +73,7 @@ class EmulatedBackend final : public d2xx::Backend {
     std::uint32_t readCount = 0;
   };
 
+  [[nodiscard]] Time now() const;
   Slot* slotFor(d2xx::Handle handle);
   bool hits(const char* kind, std::uint32_t count) const;
   bool countCall(Slot& slot);
@@ -71,7 +82,9 @@ class EmulatedBackend final : public d2xx::Backend {
   void traceEvent(std::size_t index, const char* event);
 
   Config config_;
+  std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();
   std::mutex mutex_;
+  std::condition_variable changed_;  // new replies, a purge or a close: waiting reads look again
   std::vector<Slot> slots_;
   std::unordered_map<d2xx::Handle, std::size_t> handles_;
   d2xx::Handle nextHandle_ = 1;

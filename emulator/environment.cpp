@@ -8,11 +8,26 @@
 #include "emulator/emulated_backend.h"
 
 namespace emu {
+namespace {
+
+// A corrupted byte past the end of the chip could never show.
+bool corruptFitsChip(const Config& config, const ChipModel& chip, std::string& error) {
+  const Fault* corrupt = config.fault("corrupt");
+  if (corrupt == nullptr || corrupt->number < chip.size) return true;
+  char address[16];
+  std::snprintf(address, sizeof address, "%X", corrupt->number);
+  error = "corrupt address " + std::string(address) + " is past the end of the " + config.chip +
+          " (" + std::to_string(chip.size) + " bytes)";
+  return false;
+}
+
+}  // namespace
 
 std::unique_ptr<d2xx::Backend> backendFromSetting(std::string_view setting, std::string& error) {
   auto config = parseConfig(setting, error);
   if (!config) return nullptr;
-  if (!findChipModel(config->chip, config->org, error)) return nullptr;
+  const auto chip = findChipModel(config->chip, config->org, error);
+  if (!chip || !corruptFitsChip(*config, *chip, error)) return nullptr;
   return std::make_unique<EmulatedBackend>(std::move(*config));
 }
 

@@ -11,6 +11,10 @@ constexpr std::uint8_t kEnd = 0x16;
 constexpr std::uint8_t kEscape = 0x6E;
 // Twice the largest chip: more than any sound request asks for.
 constexpr std::uint64_t kMaxTransfer = 32 * 1024 * 1024;
+// Uploads come in blocks; a flash block is programmed page by page.
+constexpr std::uint32_t kFlashBlock = 512;
+constexpr std::uint32_t kFlashPage = 256;
+constexpr std::uint32_t kEepromBlock = 128;
 
 constexpr std::array<std::uint8_t, 2> kOk{'O', 'K'};
 constexpr std::array<std::uint8_t, 2> kEr{'E', 'R'};
@@ -173,6 +177,10 @@ bool Programmer::chipPresent() const {
   return current_.argument == config_.socket;
 }
 
+void Programmer::spend(Time duration) {
+  if (config_.timed()) work(duration);
+}
+
 bool Programmer::commandFitsChip() const {
   const std::uint8_t type = chip_.type;
   switch (current_.command) {
@@ -292,7 +300,8 @@ void Programmer::execute() {
     case 0x0B:
     case 0x0C:
     case 0x0D:
-      beginUpload(std::uint64_t{le32(trailer)} * 256, 512);
+      beginUpload(std::uint64_t{le32(trailer)} * kFlashPage, kFlashBlock,
+                  kFlashBlock / kFlashPage * kPageProgramTime);
       return;
     case 0x0E:
     case 0x0F:
@@ -313,10 +322,10 @@ void Programmer::execute() {
       return;
     case 0x15:
     case 0x18:
-      beginUpload(trailer[1] * 128U, 128);
+      beginUpload(trailer[1] * kEepromBlock, kEepromBlock, kEepromBlockTime);
       return;
     default:  // 0x10 to 0x12, 0x1B to 0x1E
-      beginUpload(le16(trailer) * 128U, 128);
+      beginUpload(le16(trailer) * kEepromBlock, kEepromBlock, kEepromBlockTime);
       return;
   }
 }
@@ -341,7 +350,10 @@ void Programmer::download(std::uint64_t requested) {
   }
 }
 
-void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block) {
+void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, Time blockTime) {
+  ++writeRequests_;
+  const Fault* corrupt = config_.faultAt("corrupt", writeRequests_);
+  corruptAddress_ = corrupt != nullptr ? std::optional(corrupt->number) : std::nullopt;
   if (requested > kMaxTransfer) {
     state_ = State::Ignore;
     return;
@@ -355,6 +367,7 @@ void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block) {
   uploadTotal_ = total;
   uploadReceived_ = 0;
   blockSize_ = block;
+  blockTime_ = blockTime;
   blockNumber_ = 0;
   block_.clear();
 }
@@ -366,8 +379,11 @@ void Programmer::storeBlock() {
     // Bytes past the end of the chip are dropped, so the 24C00 keeps its 16.
     for (std::size_t i = 0; i < block_.size(); ++i) {
       const std::size_t address = uploadReceived_ + i;
-      if (address < memory_.size()) memory_[address] = block_[i];
+      if (address >= memory_.size()) continue;
+      memory_[address] =
+          address == corruptAddress_ ? static_cast<std::uint8_t>(~block_[i]) : block_[i];
     }
+    spend(blockTime_);
   }
   uploadReceived_ += blockSize_;
   block_.clear();
@@ -409,7 +425,10 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
     return;
   }
   std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
-  for (std::uint16_t i = 0; i < ticks; ++i) queue(kTick);
+  for (std::uint16_t i = 0; i < ticks; ++i) {
+    spend(kEraseTickTime);
+    queue(kTick);
+  }
   queueFinal();
 }
 
@@ -420,6 +439,7 @@ void Programmer::eraseCounted(std::uint32_t blocks) {
   }
   std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
   for (blockNumber_ = 1; blockNumber_ <= blocks; ++blockNumber_) {
+    spend(kEepromBlockTime);
     if (!queueBlockReply()) return;
   }
   queueFinal();

@@ -2,13 +2,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "emulator/config.h"
 #include "emulator/device.h"
+#include "emulator/link_time.h"
 
 namespace emu {
+
+// The programmer's own work, when the link is modelled in time. Programming a 256-byte flash
+// page takes 0.7 ms, as is typical of serial flash.
+inline constexpr Time kPageProgramTime = std::chrono::microseconds(700);
+// A 128-byte EEPROM block takes one write cycle of 5 ms, the usual maximum.
+inline constexpr Time kEepromBlockTime = std::chrono::milliseconds(5);
+// One tick of a flash erase: a W25Q64's 800 ticks make a 16 s chip erase.
+inline constexpr Time kEraseTickTime = std::chrono::milliseconds(20);
 
 // The chip the emulated programmer holds.
 struct ChipModel {
@@ -49,11 +59,13 @@ class Programmer final : public Device {
   bool queueBlockReply();
   void queueFinal();
   void download(std::uint64_t requested);
-  void beginUpload(std::uint64_t requested, std::uint32_t block);
+  void beginUpload(std::uint64_t requested, std::uint32_t block, Time blockTime);
   void eraseFlash(std::uint16_t ticks);
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;
   [[nodiscard]] bool commandFitsChip() const;
+  // Work that takes time only when the link is modelled.
+  void spend(Time duration);
 
   Config config_;
   ChipModel chip_;
@@ -73,6 +85,9 @@ class Programmer final : public Device {
   std::uint32_t uploadTotal_ = 0;
   std::uint32_t uploadReceived_ = 0;
   std::uint32_t blockNumber_ = 0;
+  Time blockTime_{};
+  std::uint32_t writeRequests_ = 0;
+  std::optional<std::uint32_t> corruptAddress_;  // of the write request under way
 };
 
 }  // namespace emu

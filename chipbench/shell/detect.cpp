@@ -10,6 +10,7 @@
 #include "chipbench/shell/chip_selection.h"
 #include "chipbench/shell/composite_messages.h"
 #include "chipbench/shell/current_language.h"
+#include "chipbench/shell/device_commands.h"
 #include "chipbench/shell/enabling_rules.h"
 #include "chipbench/shell/hex_view.h"
 
@@ -55,7 +56,7 @@ void EndDetect(AppState& state, UiPort& ui, std::optional<ChipLocation> found) {
 
 void DetectCommand(AppState& state, UiPort& ui) {
   bool fiveVolt = false;
-  if (querySupply(state.programmer.deviceHandle, fiveVolt) != 0) return;
+  if (!SupplyIsFiveVolt(state, ui, fiveVolt)) return;
   if (fiveVolt) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_DETECT_NEEDS_3V3));
     return;

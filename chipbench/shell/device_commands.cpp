@@ -29,9 +29,16 @@ bool Confirmed(UiPort& ui, TextKey question) {
 
 }  // namespace
 
+bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt) {
+  if (querySupply(state.programmer.deviceHandle, fiveVolt) == 0) return true;
+  // A command that silently did nothing would leave the user guessing.
+  std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_PROGRAMMER_SILENT));
+  return false;
+}
+
 void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   bool fiveVolt = false;
-  if (querySupply(state.programmer.deviceHandle, fiveVolt) != 0) return;
+  if (!SupplyIsFiveVolt(state, ui, fiveVolt)) return;
   if (const auto question = VoltageQuestion(fiveVolt, state.chip.chipType)) {
     if (!Confirmed(ui, *question)) return;
   }

@@ -9,8 +9,11 @@ namespace chipbench {
 
 // Blank, Read, Program, Verify or Erase: asks the programmer for its supply setting, asks
 // the voltage question where the chip wants another supply, asks before erasing, then runs
-// the operation. A failed supply query ends the command silently.
+// the operation. A failed supply query ends the command with "Programmer does not respond.".
 void ChipCommand(AppState& state, UiPort& ui, OperationKind kind);
+
+// Asks the programmer for its supply setting; says that it does not respond if it does not.
+[[nodiscard]] bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt);
 
 // Asks the programmer who it is and shows its firmware version.
 void ProgrammerVersionBox(AppState& state, UiPort& ui);

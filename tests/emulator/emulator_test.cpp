@@ -54,17 +54,87 @@ TEST(Config, RefusesBadSettings) {
     const char* setting;
     const char* mentions;
   };
-  for (const Case& c :
-       {Case{"colour=red", "unknown key 'colour'"}, Case{"devices", "key=value"},
-        Case{"devices=printer", "unknown device 'printer'"}, Case{"firmware=1410", "firmware"},
-        Case{"supply=12", "supply"}, Case{"org=32", "org"}, Case{"socket=C", "socket"},
-        Case{"fill=random", "fill"}, Case{"fault=explode", "unknown fault"},
-        Case{"fault=final:4", "bad argument"}, Case{"fault=silent:1", "bad argument"},
-        Case{"fault=silent@0", "occurrence"}, Case{"fault=greeting:x", "bad argument"},
-        Case{"trace=", "trace"}}) {
+  for (const Case& c : {Case{"colour=red", "unknown key 'colour'"},
+                        Case{"devices", "key=value"},
+                        Case{"devices=printer", "unknown device 'printer'"},
+                        Case{"firmware=1410", "firmware"},
+                        Case{"supply=12", "supply"},
+                        Case{"org=32", "org"},
+                        Case{"socket=C", "socket"},
+                        Case{"fill=random", "fill"},
+                        Case{"fault=explode", "unknown fault"},
+                        Case{"fault=final:4", "bad argument"},
+                        Case{"fault=silent:1", "bad argument"},
+                        Case{"fault=silent@0", "occurrence"},
+                        Case{"fault=greeting:x", "bad argument"},
+                        Case{"trace=", "trace"},
+                        Case{"rate=0", "rate"},
+                        Case{"rate=99", "rate"},
+                        Case{"rate=50000001", "rate"},
+                        Case{"rate=-1000", "rate"},
+                        Case{"rate=1e6", "rate"},
+                        Case{"rate=fast", "rate"},
+                        Case{"rate=", "rate"},
+                        Case{"rate=99999999999", "rate"},
+                        Case{"latency=0", "latency"},
+                        Case{"latency=256", "latency"},
+                        Case{"latency=-16", "latency"},
+                        Case{"latency=16ms", "latency"},
+                        Case{"latency=", "latency"},
+                        Case{"fault=corrupt", "bad argument"},
+                        Case{"fault=corrupt:", "bad argument"},
+                        Case{"fault=corrupt:12G", "bad argument"},
+                        Case{"fault=corrupt:0x10", "bad argument"},
+                        Case{"fault=corrupt:123456789", "bad argument"}}) {
     std::string error;
     EXPECT_FALSE(parseConfig(c.setting, error)) << c.setting;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.setting << ": " << error;
+  }
+}
+
+// Either key turns the modelled link on; without both it stays instant.
+TEST(Config, ReadsTheLinkModel) {
+  struct Case {
+    const char* setting;
+    std::uint32_t rate;
+    std::uint32_t latencyMs;
+    bool timed;
+  };
+  for (const Case& c : {Case{"", 0, 0, false}, Case{"rate=1000000", 1'000'000, 0, true},
+                        Case{"latency=16", 0, 16, true}, Case{"rate=100,latency=1", 100, 1, true},
+                        Case{"rate=50000000,latency=255", 50'000'000, 255, true}}) {
+    std::string error;
+    const auto config = parseConfig(c.setting, error);
+    ASSERT_TRUE(config) << c.setting << ": " << error;
+    EXPECT_EQ(config->rate, c.rate) << c.setting;
+    EXPECT_EQ(config->latencyMs, c.latencyMs) << c.setting;
+    EXPECT_EQ(config->timed(), c.timed) << c.setting;
+  }
+}
+
+TEST(Config, ReadsTheCorruptAddressInHexadecimal) {
+  std::string error;
+  const auto config = parseConfig("fault=corrupt:1f00@2", error);
+  ASSERT_TRUE(config) << error;
+  ASSERT_EQ(config->faults.size(), 1U);
+  EXPECT_EQ(config->faults[0].kind, "corrupt");
+  EXPECT_EQ(config->faults[0].number, 0x1F00U);
+  EXPECT_EQ(config->faults[0].at, 2U);
+}
+
+// The address must lie in the chip, or the fault could never show.
+TEST(Environment, CorruptAddressMustLieInTheChip) {
+  struct Case {
+    const char* setting;
+    bool accepted;
+  };
+  for (const Case& c :
+       {Case{"chip=24C02,fault=corrupt:FF", true}, Case{"chip=24C02,fault=corrupt:100", false},
+        Case{"chip=93C46,org=16,fault=corrupt:7F", true},
+        Case{"chip=W25Q64,fault=corrupt:800000", false}}) {
+    std::string error;
+    EXPECT_EQ(backendFromSetting(c.setting, error) != nullptr, c.accepted) << c.setting;
+    EXPECT_EQ(error.find("past the end") != std::string::npos, !c.accepted) << error;
   }
 }
 

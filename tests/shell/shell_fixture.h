@@ -10,6 +10,7 @@
 
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/chip_selection.h"
+#include "chipbench/shell/command_dispatch.h"
 #include "chipbench/shell/current_language.h"
 #include "chipbench/shell/hex_view.h"
 #include "chipbench/shell/start_up.h"
@@ -22,16 +23,19 @@ inline constexpr std::uint16_t kEnglishIdentifier = 0x0409;
 // A loopback port nothing listens on: the update check ends at once, silently.
 inline const std::string kNoUpdateServer = "http://127.0.0.1:9/update.dat";
 
-// The catalogue place of the chip whose name starts with this word ("24C02", "W25Q64").
-inline ChipLocation Locate(std::string_view firstWord) {
+// The catalogue place of the chip with this name, or the first whose name starts with this
+// word ("24C02", "W25Q64").
+inline ChipLocation Locate(std::string_view nameOrFirstWord) {
   for (int family = 1; family < kFamilyCount; ++family) {
     const auto chips = familyChips(family);
     for (std::size_t i = 0; i < chips.size(); ++i) {
       const std::string_view name = chips[i].name;
-      if (name.substr(0, name.find(' ')) == firstWord) return {family, static_cast<int>(i)};
+      if (name == nameOrFirstWord || name.substr(0, name.find(' ')) == nameOrFirstWord) {
+        return {family, static_cast<int>(i)};
+      }
     }
   }
-  throw std::invalid_argument(std::string(firstWord) + " is not in the catalogue");
+  throw std::invalid_argument(std::string(nameOrFirstWord) + " is not in the catalogue");
 }
 
 struct Shell {
@@ -56,13 +60,19 @@ struct Shell {
   }
 
   // Chooses the chip as a user does: its family, then the chip when it is not the first.
-  void choose(std::string_view firstWord) {
-    const ChipLocation location = Locate(firstWord);
+  void choose(std::string_view nameOrFirstWord) {
+    const ChipLocation location = Locate(nameOrFirstWord);
     OnFamilySelected(state, ui, location.family);
     if (location.position != 0) OnChipSelected(state, ui, location.position);
   }
 
   [[nodiscard]] std::uint8_t* image() { return state.buffers.buffer.get(); }
+
+  // Runs a command and, for Detect, the workers' hand-overs until it has ended.
+  void command(CommandId id) {
+    OnCommand(state, ui, id);
+    ui.pumpUntil([this] { return !state.detecting; });
+  }
 
   // Fills the chip's part of the image with a pattern that is neither 0x00 nor 0xFF and shows
   // it, as a load does.

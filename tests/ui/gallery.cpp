@@ -1,9 +1,13 @@
 // Draws the main window and each dialog in every language into PNG files, for a person to look
 // at (scripts/screenshots). Not a test: it checks nothing.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <cstdio>
 #include <string>
@@ -18,6 +22,7 @@
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/main_window.h"
+#include "chipbench/ui/progress_dialog_widget.h"
 #include "emulator/environment.h"
 
 namespace {
@@ -40,6 +45,40 @@ void SaveMessage(QWidget* owner, TextKey key, const QString& path) {
   Save(box, path);
 }
 
+// The window with a dialog drawn over it where the dialog stands on the screen.
+QPixmap WithDialogOver(QWidget& window, QWidget& dialog) {
+  QPixmap picture = window.grab();
+  QPainter painter(&picture);
+  painter.drawPixmap(dialog.mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                     dialog.grab());
+  return picture;
+}
+
+// A Read on a slow modelled link: the window with the progress dialog half-way, with the
+// result message, and with the chip's contents.
+void SaveRead(ui::MainWindow& window, const QString& folder) {
+  QTimer poll;
+  bool progressSaved = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      WithDialogOver(window, *box).save(folder + "/read-done.png");
+      box->accept();
+      return;
+    }
+    ui::ProgressDialogWidget* progress = window.progressDialog();
+    if (progressSaved || progress == nullptr ||
+        progress->bar()->value() < progress->bar()->maximum() / 2) {
+      return;
+    }
+    WithDialogOver(window, *progress).save(folder + "/read-progress.png");
+    progressSaved = true;
+  });
+  poll.start(20);
+  window.action(CommandId::Read)->trigger();
+  Save(window, folder + "/read-after.png");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -50,7 +89,9 @@ int main(int argc, char* argv[]) {
   }
   const QString folder = QString::fromLocal8Bit(argv[1]);
   std::string error;
-  d2xx::setBackend(emu::backendFromSetting("devices=programmer,chip=W25Q64", error));
+  // Slow enough that a Read can be drawn half-way.
+  d2xx::setBackend(emu::backendFromSetting(
+      "devices=programmer,chip=24C512,supply=5,fill=pattern,rate=40000", error));
 
   AppState state;
   ui::MainWindow window(state);
@@ -85,5 +126,11 @@ int main(int argc, char* argv[]) {
     SaveMessage(&window, TextKey::MSG_VOLTAGE_CHIP_5V, folder + "/question" + suffix);
     SaveMessage(&window, TextKey::MSG_FILE_INVALID, folder + "/error" + suffix);
   }
+
+  SwitchLanguage(window, Language::English);
+  window.combo(ControlId::FamilyCombo)->setCurrentIndex(1);
+  window.combo(ControlId::ChipCombo)->setCurrentIndex(10);  // 24C512, the emulated chip
+  SaveRead(window, folder);
+  ShutDown(state, window);
   return 0;
 }

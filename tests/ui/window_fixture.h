@@ -20,9 +20,10 @@ struct Window {
   AppState state;
   std::unique_ptr<ui::MainWindow> window;
 
-  explicit Window(std::uint16_t languageIdentifier = kEnglishIdentifier) {
-    // With a programmer attached start-up asks nothing, so no message box waits for a click.
-    installEmulator("devices=programmer");
+  // With a programmer attached start-up asks nothing, so no message box waits for a click.
+  explicit Window(std::uint16_t languageIdentifier = kEnglishIdentifier,
+                  const std::string& emulator = "devices=programmer") {
+    installEmulator(emulator);
     window = std::make_unique<ui::MainWindow>(state);
     EXPECT_TRUE(StartUp(state, *window, languageIdentifier));
     ConnectProgrammer(state, *window, kNoUpdateServer);

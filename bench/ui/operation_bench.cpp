@@ -1,0 +1,154 @@
+// A whole 16 MiB Read and Program (with its verify pass) through the desktop path (commands,
+// runner, workers, progress dialog, message boxes) against the emulated programmer on a
+// modelled link of 1 MB/s: the longest time the user-interface thread did not get to its
+// event loop, and the total time. The same operations straight on the link, without the
+// window, give what the modelled link and programmer need by themselves; the transfer and
+// programming time alone is shown as a counter, so the handshakes' latency cost shows too.
+// Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "chipbench/catalogue/catalogue.h"
+#include "chipbench/link/chip_operations.h"
+#include "chipbench/link/discovery.h"
+#include "chipbench/shell/start_up.h"
+#include "chipbench/ui/main_window.h"
+#include "emulator/environment.h"
+#include "emulator/link_time.h"
+#include "emulator/programmer.h"
+
+namespace chipbench {
+namespace {
+
+constexpr std::uint32_t kRate = 1000000;
+constexpr std::uint32_t kChipSize = 16 * 1024 * 1024;
+constexpr std::uint32_t kPages = kChipSize / 256;
+
+// Ticks every millisecond on the user-interface thread and keeps the longest gap; answers the
+// result message so the command can end.
+class StallMeter {
+ public:
+  StallMeter() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      longest_ = std::max(longest_, clock_.restart());
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        box->accept();
+      }
+    });
+    clock_.start();
+    timer_.start(1);
+  }
+  [[nodiscard]] double longestMs() const { return static_cast<double>(longest_); }
+
+ private:
+  QTimer timer_;
+  QElapsedTimer clock_;
+  qint64 longest_ = 0;
+};
+
+void Emulate(std::int64_t latency) {
+  std::string error;
+  d2xx::setBackend(emu::backendFromSetting(
+      "devices=programmer,chip=W25Q128,fill=pattern,rate=" + std::to_string(kRate) +
+          ",latency=" + std::to_string(latency),
+      error));
+}
+
+void RunCommand(benchmark::State& bench, CommandId command, double minimumSeconds) {
+  Emulate(bench.range(0));
+  AppState state;
+  ui::MainWindow window(state);
+  std::ignore = StartUp(state, window, 0x0409);
+  ConnectProgrammer(state, window, "http://127.0.0.1:9/update.dat");
+  window.fitToContents();
+  window.show();
+  const int family = kFamilyCount - 1;  // the W25 flash
+  const auto chips = familyChips(family);
+  for (std::size_t i = 0; i < chips.size(); ++i) {
+    if (chips[i].name == "W25Q128") {
+      window.combo(ControlId::FamilyCombo)->setCurrentIndex(family);
+      window.combo(ControlId::ChipCombo)->setCurrentIndex(static_cast<int>(i));
+    }
+  }
+  double stall = 0;
+  QElapsedTimer total;
+  for (auto _ : bench) {
+    StallMeter meter;
+    total.start();
+    window.action(command)->trigger();
+    bench.SetIterationTime(static_cast<double>(total.nsecsElapsed()) / 1e9);
+    stall = std::max(stall, meter.longestMs());
+  }
+  const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
+  bench.counters["longest stall ms"] = stall;
+  bench.counters["transfer and programming s"] = minimumSeconds;
+  bench.counters["over that %"] = (seconds / minimumSeconds - 1) * 100;
+  window.close();
+}
+
+// The same work on the link alone: no window, no worker, no progress.
+void RunOnTheLink(benchmark::State& bench, bool program, double minimumSeconds) {
+  Emulate(bench.range(0));
+  d2xx::Handle handle = d2xx::kNoHandle;
+  openProgrammer(0, handle);
+  const ChipTarget chip{'A', 4, kChipSize, 1600};
+  std::vector<std::uint8_t> image(kChipSize, 0x5A);
+  NoProgress progress;
+  QElapsedTimer total;
+  for (auto _ : bench) {
+    total.start();
+    if (program) std::ignore = programChip(handle, chip, image.data(), progress);
+    std::ignore = readChip(handle, chip, image.data(), progress);
+    bench.SetIterationTime(static_cast<double>(total.nsecsElapsed()) / 1e9);
+  }
+  const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
+  bench.counters["transfer and programming s"] = minimumSeconds;
+  bench.counters["over that %"] = (seconds / minimumSeconds - 1) * 100;
+  std::ignore = d2xx::close(handle);
+}
+
+double Seconds(emu::Time time) {
+  return static_cast<double>(time.count()) / 1e9;
+}
+
+void Read16MiB(benchmark::State& bench) {
+  RunCommand(bench, CommandId::Read, Seconds(emu::transferTime(kChipSize, kRate)));
+}
+
+// The image crosses twice, and every page is programmed in between.
+void ProgramAndVerify16MiB(benchmark::State& bench) {
+  RunCommand(bench, CommandId::Program,
+             Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * emu::kPageProgramTime));
+}
+
+void LinkRead16MiB(benchmark::State& bench) {
+  RunOnTheLink(bench, false, Seconds(emu::transferTime(kChipSize, kRate)));
+}
+
+void LinkProgramAndVerify16MiB(benchmark::State& bench) {
+  RunOnTheLink(bench, true,
+               Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * emu::kPageProgramTime));
+}
+
+// Once each, with the latency timer at 1 and at 16 milliseconds.
+void Once(benchmark::internal::Benchmark* bench) {
+  bench->Arg(1)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+}
+BENCHMARK(Read16MiB)->Apply(Once);
+BENCHMARK(LinkRead16MiB)->Apply(Once);
+BENCHMARK(ProgramAndVerify16MiB)->Apply(Once);
+BENCHMARK(LinkProgramAndVerify16MiB)->Apply(Once);
+
+}  // namespace
+}  // namespace chipbench

@@ -1,0 +1,86 @@
+// The programmer's own work in modelled time: when each reply is ready to go out.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "chipbench/link/frame_codec.h"
+#include "emulator/chip_models.h"
+#include "emulator/config.h"
+#include "emulator/programmer.h"
+
+namespace emu {
+
+void PrintTo(const ReadyRun& run, std::ostream* out) {
+  *out << run.count << " bytes at " << run.ready.count() << " ns";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes request(std::uint8_t command, const Bytes& trailer) {
+  const auto frame = chipbench::escapeFrame(chipbench::buildFrame(command, 'A'));
+  Bytes bytes(frame.view().begin(), frame.view().end());
+  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+  return bytes;
+}
+
+struct Arrival {
+  Bytes bytes;
+  Time at;
+};
+
+struct TimingCase {
+  const char* what;
+  const char* setting;
+  std::vector<Arrival> arrivals;
+  std::vector<ReadyRun> replies;
+};
+
+TEST(ProgrammerTiming, RepliesWaitForTheWorkBehindThem) {
+  const Time flashBlock = 2 * kPageProgramTime;  // a 512-byte block is two pages
+  for (const TimingCase& c : {
+           TimingCase{"a flash block: block reply and final reply after two pages",
+                      "chip=W25Q64,rate=1000000",
+                      {{request(0x0B, {2, 0, 0, 0}), 0ms}, {Bytes(512, 0x3C), 1ms}},
+                      {{4, 1ms + flashBlock}}},
+           TimingCase{"EEPROM blocks: one block time each, one after the other",
+                      "chip=24C02,latency=16",
+                      {{request(0x11, {2, 0}), 0ms}, {Bytes(128), 1ms}, {Bytes(128), 2ms}},
+                      {{2, 1ms + kEepromBlockTime}, {4, 1ms + 2 * kEepromBlockTime}}},
+           TimingCase{"flash erase: one tick time per tick, the final reply with the last",
+                      "chip=W25Q64,latency=1",
+                      {{request(0x07, {3, 0}), 1ms}},
+                      {{2, 1ms + kEraseTickTime},
+                       {2, 1ms + 2 * kEraseTickTime},
+                       {4, 1ms + 3 * kEraseTickTime}}},
+           TimingCase{"93Cxx erase: one block time per block",
+                      "chip=93C56,rate=1000000",
+                      {{request(0x14, {9, 2}), 0ms}},
+                      {{2, kEepromBlockTime}, {4, 2 * kEepromBlockTime}}},
+           TimingCase{"a read: only the link limits it",
+                      "chip=24C02,rate=1000000",
+                      {{request(0x0E, {2, 0}), 3ms}},
+                      {{256, 3ms}}},
+           TimingCase{"not modelled: the work takes no time",
+                      "chip=W25Q64",
+                      {{request(0x07, {3, 0}), 1ms}},
+                      {{8, 1ms}}},
+       }) {
+    std::string error;
+    const auto config = parseConfig(c.setting, error);
+    ASSERT_TRUE(config) << error;
+    const auto chip = findChipModel(config->chip, config->org, error);
+    ASSERT_TRUE(chip) << error;
+    Programmer programmer(*config, *chip);
+    for (const Arrival& a : c.arrivals) programmer.receiveAt(a.bytes, a.at);
+    EXPECT_EQ(programmer.takeReadyRuns(), c.replies) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace emu
