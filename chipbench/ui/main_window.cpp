@@ -169,7 +169,10 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
   reserveRoomForEveryLanguage();
 }
 
-MainWindow::~MainWindow() = default;
+// Normally the close has shut down already; this covers a window that goes without one.
+MainWindow::~MainWindow() {
+  ShutDown(state_, *this);
+}
 
 void MainWindow::buildMenuAndToolbar() {
   auto* languages = new QActionGroup(this);
