@@ -1,5 +1,6 @@
 #include "chipbench/shell/operation_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -89,6 +90,8 @@ void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
                         kind == OperationKind::OpBlankCheck;
   std::uint8_t* buffer = state.buffers.buffer.get();
   std::uint8_t* chip = readBack ? state.buffers.verifyBuffer.get() : buffer;
+  // Cleared here rather than by the dialog: 16 MiB are not the user-interface thread's work.
+  if (readBack) std::fill_n(chip, state.chip.chipSize, 0xFF);
   ProgressRelay progress(ui);
   if (readChip(state.programmer.deviceHandle, Target(state), chip, progress) != 0) {
     ShowCommError(ui, CodeText(2, 1));
@@ -171,7 +174,6 @@ void ProgressDialog::done(Done code) {
     case Done::StartVerify:
     case Done::StartVerifyAfterProgram:
     case Done::StartBlankCheck:
-      std::fill_n(state_.buffers.verifyBuffer.get(), state_.chip.chipSize, 0xFF);
       state_.opKind = static_cast<OperationKind>(code);
       return startRead();
     case Done::DoneOk:
