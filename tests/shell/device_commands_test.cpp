@@ -222,6 +222,7 @@ TEST(ProgrammerVersion, ShowsTheFirmwareOrThatTheProgrammerIsSilent) {
 }
 
 TEST(UpdateCheck, RunsOnlyOnlineAndItsMessageReachesTheWindow) {
+  ::setenv("no_proxy", "*", 1);  // the loopback server is reached directly
   for (const char* devices : {"devices=programmer", "devices=none"}) {
     SCOPED_TRACE(devices);
     chipbench::testing::LoopbackHttpServer server({200, "7259231419", {}});
@@ -237,7 +238,7 @@ TEST(UpdateCheck, RunsOnlyOnlineAndItsMessageReachesTheWindow) {
       continue;
     }
     SetCurrentLanguage(Language::German);  // the language when it is shown counts
-    ui.pumpUntil([&] { return !ui.messages.empty(); });
+    EXPECT_TRUE(ui.pumpUntil([&] { return !ui.messages.empty(); }, std::chrono::seconds(20)));
     ShutDown(state, ui);
     SetCurrentLanguage(Language::English);
     ASSERT_EQ(server.Requests().size(), 1U);
@@ -252,6 +253,7 @@ TEST(ShutDown, ReleasesAWorkerThatWaitsForTheWindow) {
   testsupport::RecordingPort ui;
   testsupport::installEmulator("devices=programmer");
   ASSERT_TRUE(StartUp(state, ui, testsupport::kEnglishIdentifier));
+  ::setenv("no_proxy", "*", 1);
   ConnectProgrammer(state, ui, server.Url());
   // The check's message waits for this thread, which never pumps: shut-down must not hang.
   ShutDown(state, ui);

@@ -1,6 +1,7 @@
 // A UI port that keeps what the shell shows and answers dialogs from a script.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -163,18 +164,20 @@ class RecordingPort final : public UiPort {
   bool runOnUiThread(const std::function<void()>& task) override { return gate_.run(task); }
   void stopUiCalls() override { gate_.close(); }
 
-  // Runs the workers' tasks until `done` holds.
-  void pumpUntil(const std::function<bool()>& done) {
+  // Runs the workers' tasks until `done` holds; false if no task came for `patience`.
+  bool pumpUntil(const std::function<bool()>& done,
+                 std::chrono::seconds patience = std::chrono::seconds(60)) {
     while (!done()) {
       std::function<void()> task;
       {
         std::unique_lock lock(mutex_);
-        queued_.wait(lock, [this] { return !tasks_.empty(); });
+        if (!queued_.wait_for(lock, patience, [this] { return !tasks_.empty(); })) return false;
         task = std::move(tasks_.front());
         tasks_.pop_front();
       }
       task();
     }
+    return true;
   }
 
  private:
