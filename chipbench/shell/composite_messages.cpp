@@ -1,5 +1,6 @@
 #include "chipbench/shell/composite_messages.h"
 
+#include "chipbench/shell/hex_text.h"
 #include "chipbench/shell/program_version.h"
 #include "chipbench/shell/text_catalogue.h"
 
@@ -18,19 +19,6 @@ std::string Version(char major, char minor) {
 
 std::string Version(const FirmwareCharacters& version) {
   return {Shown(version[0]), '.', Shown(version[1]), Shown(version[2])};
-}
-
-// Upper-case hexadecimal, padded with zeros to at least minDigits.
-std::string Hex(std::uint32_t value, int minDigits) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xFU]);
-    value >>= 4;
-  } while (value != 0);
-  if (static_cast<int>(digits.size()) < minDigits) {
-    digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
-  }
-  return digits;
 }
 
 std::string Text(TextKey key, Language language) {
@@ -73,10 +61,10 @@ std::string ChipNotDetectedMessage(Language language, const std::array<std::uint
                                    std::uint16_t shortId) {
   std::string text = Text(TextKey::MSG_CHIP_NOT_DETECTED, language);
   text += "\nJID: ";
-  for (std::uint8_t byte : jedec) text += Hex(byte, 1);
+  for (std::uint8_t byte : jedec) text += HexText(byte, 1);
   text += "\nID: ";
-  text += Hex(static_cast<std::uint32_t>(shortId >> 8), 1);
-  text += Hex(static_cast<std::uint32_t>(shortId & 0xFFU), 1);
+  text += HexText(static_cast<std::uint32_t>(shortId >> 8), 1);
+  text += HexText(static_cast<std::uint32_t>(shortId & 0xFFU), 1);
   return text;
 }
 
@@ -89,7 +77,7 @@ std::string CommErrorMessage(Language language, std::string_view codeText) {
 
 std::string FillLimitMessage(Language language, std::uint32_t lastAddress) {
   // "%.4X%.4X" of the high and low halves is the whole address in eight digits.
-  return Text(TextKey::MSG_FILL_STOP_TOO_HIGH, language) + ' ' + Hex(lastAddress, 8);
+  return Text(TextKey::MSG_FILL_STOP_TOO_HIGH, language) + ' ' + HexText(lastAddress, 8);
 }
 
 std::string AboutText(Language language) {

@@ -1,9 +1,11 @@
-// The numbers that name the main window's controls and commands, and the toolbar's layout.
+// The numbers that name the main window's controls and commands, the menu and the toolbar.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "chipbench/shell/text_catalogue.h"
 
@@ -27,6 +29,9 @@ enum class ControlId : std::uint16_t {
   SocketB = 1015,
 };
 
+// What the value labels (capacity, file, CRC) show while they have nothing to show.
+inline constexpr std::string_view kNothingToShow = "****";
+
 enum class CommandId : std::uint16_t {
   Open = 1061,
   SaveAs = 1062,
@@ -47,57 +52,51 @@ enum class CommandId : std::uint16_t {
   ProgrammerVersion = 1077,
 };
 
-// Every command, in menu order.
-inline constexpr std::array<CommandId, 17> kAllCommands{CommandId::Open,
-                                                        CommandId::SaveAs,
-                                                        CommandId::Exit,
-                                                        CommandId::Fill,
-                                                        CommandId::Swap,
-                                                        CommandId::Detect,
-                                                        CommandId::Blank,
-                                                        CommandId::Read,
-                                                        CommandId::Program,
-                                                        CommandId::Verify,
-                                                        CommandId::Erase,
-                                                        CommandId::Polish,
-                                                        CommandId::English,
-                                                        CommandId::German,
-                                                        CommandId::Croatian,
-                                                        CommandId::About,
-                                                        CommandId::ProgrammerVersion};
-
-// The five menu popups, by position, with their items.
-struct MenuPopup {
+// The five menu popups, by position, with their items: each a command and its text.
+struct MenuItem {
+  CommandId command;
   TextKey text;
-  std::array<CommandId, 6> items;
-  std::size_t itemCount;
 };
 
+struct MenuPopup {
+  TextKey text;
+  std::span<const MenuItem> items;
+};
+
+inline constexpr MenuItem kFileItems[] = {{CommandId::Open, TextKey::MENU_OPEN},
+                                          {CommandId::SaveAs, TextKey::MENU_SAVE_AS},
+                                          {CommandId::Exit, TextKey::MENU_EXIT}};
+inline constexpr MenuItem kEditItems[] = {{CommandId::Fill, TextKey::MENU_FILL},
+                                          {CommandId::Swap, TextKey::MENU_SWAP}};
+inline constexpr MenuItem kChipItems[] = {
+    {CommandId::Detect, TextKey::MENU_DETECT}, {CommandId::Blank, TextKey::MENU_BLANK},
+    {CommandId::Read, TextKey::MENU_READ},     {CommandId::Program, TextKey::MENU_PROGRAM},
+    {CommandId::Verify, TextKey::MENU_VERIFY}, {CommandId::Erase, TextKey::MENU_ERASE}};
+// Polish, English, German, Croatian: not the order of the language values.
+inline constexpr MenuItem kLanguageItems[] = {{CommandId::Polish, TextKey::MENU_POLISH},
+                                              {CommandId::English, TextKey::MENU_ENGLISH},
+                                              {CommandId::German, TextKey::MENU_GERMAN},
+                                              {CommandId::Croatian, TextKey::MENU_CROATIAN}};
+inline constexpr MenuItem kInfoItems[] = {
+    {CommandId::About, TextKey::MENU_ABOUT},
+    {CommandId::ProgrammerVersion, TextKey::MENU_PROGRAMMER_VERSION}};
+
 inline constexpr std::array<MenuPopup, 5> kMenu{{
-    {TextKey::MENU_FILE, {CommandId::Open, CommandId::SaveAs, CommandId::Exit}, 3},
-    {TextKey::MENU_EDIT, {CommandId::Fill, CommandId::Swap}, 2},
-    {TextKey::MENU_CHIP,
-     {CommandId::Detect, CommandId::Blank, CommandId::Read, CommandId::Program, CommandId::Verify,
-      CommandId::Erase},
-     6},
-    {TextKey::MENU_LANGUAGE,
-     {CommandId::Polish, CommandId::English, CommandId::German, CommandId::Croatian},
-     4},
-    {TextKey::MENU_INFO, {CommandId::About, CommandId::ProgrammerVersion}, 2},
+    {TextKey::MENU_FILE, kFileItems},
+    {TextKey::MENU_EDIT, kEditItems},
+    {TextKey::MENU_CHIP, kChipItems},
+    {TextKey::MENU_LANGUAGE, kLanguageItems},
+    {TextKey::MENU_INFO, kInfoItems},
 }};
 
-// The text key of a menu item.
-[[nodiscard]] TextKey MenuText(CommandId command);
-
-// The toolbar: twelve positions, 2 and 5 separators; a button runs the menu command of its
-// position and shows the icon of the same index.
+// The toolbar: twelve positions, 2 and 5 separators; a button is its menu command and shows
+// the icon of the same index.
 struct ToolbarButton {
   CommandId command;
   TextKey text;
 };
 
-inline constexpr std::size_t kToolbarPositions = 12;
-inline constexpr std::array<std::optional<ToolbarButton>, kToolbarPositions> kToolbar{{
+inline constexpr std::array<std::optional<ToolbarButton>, 12> kToolbar{{
     ToolbarButton{CommandId::Open, TextKey::TOOL_OPEN},
     ToolbarButton{CommandId::SaveAs, TextKey::TOOL_SAVE},
     std::nullopt,
@@ -111,8 +110,5 @@ inline constexpr std::array<std::optional<ToolbarButton>, kToolbarPositions> kTo
     ToolbarButton{CommandId::Verify, TextKey::TOOL_VERIFY},
     ToolbarButton{CommandId::Erase, TextKey::TOOL_ERASE},
 }};
-
-// The command a toolbar position sends; nothing for a separator or a position out of range.
-[[nodiscard]] std::optional<CommandId> ToolbarCommand(std::size_t position);
 
 }  // namespace chipbench

@@ -76,11 +76,9 @@ void OnDetectDone(AppState& state, UiPort& ui, Done code) {
   if (code != Done::DoneOk) {
     state.opKind = OperationKind::OpNone;
     state.detecting = false;
-    ResetBuffer(state.buffers);
-    ResetHexView(state, ui);
     ApplyEnablingRules(state, ui, false);
-    // The view's reset showed the CRC of no bytes; the rules' "****" must not hide it.
-    ShowChecksum(state, ui);
+    ResetBuffer(state.buffers);
+    ResetHexView(state, ui);  // no rows, and the CRC of no bytes
     return;
   }
   if (state.opKind == OperationKind::OpDetectJedec) {

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "chipbench/catalogue/chip_record.h"
 #include "chipbench/link/transport.h"
 #include "chipbench/shell/catalog_message.h"
 #include "chipbench/shell/composite_messages.h"
@@ -14,12 +15,9 @@ namespace {
 
 // The question to ask before working on a chip of this type at this supply, if any.
 std::optional<TextKey> VoltageQuestion(bool fiveVolt, std::uint8_t chipType) {
-  const bool threeVoltChip = (chipType >= 3 && chipType <= 6) || (chipType >= 20 && chipType <= 23);
-  const bool fiveVoltChip = (chipType >= 10 && chipType <= 12) ||
-                            (chipType >= 30 && chipType <= 32) ||
-                            (chipType >= 35 && chipType <= 37);
-  if (fiveVolt && threeVoltChip) return TextKey::MSG_VOLTAGE_CHIP_3V3;
-  if (!fiveVolt && fiveVoltChip) return TextKey::MSG_VOLTAGE_CHIP_5V;
+  const bool spiEeprom = chipType >= 20 && chipType <= 23;
+  if (fiveVolt && (isFlashType(chipType) || spiEeprom)) return TextKey::MSG_VOLTAGE_CHIP_3V3;
+  if (!fiveVolt && isFiveVoltType(chipType)) return TextKey::MSG_VOLTAGE_CHIP_5V;
   return std::nullopt;
 }
 

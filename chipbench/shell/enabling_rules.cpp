@@ -6,8 +6,6 @@ namespace chipbench {
 
 namespace {
 
-constexpr std::string_view kNothingToShow = "****";
-
 constexpr std::array kDeviceCommands{CommandId::Blank, CommandId::Read, CommandId::Program,
                                      CommandId::Verify, CommandId::Erase};
 constexpr std::array kBufferCommands{CommandId::SaveAs, CommandId::Fill, CommandId::Swap};

@@ -7,19 +7,12 @@
 #include "chipbench/shell/catalog_message.h"
 #include "chipbench/shell/composite_messages.h"
 #include "chipbench/shell/current_language.h"
+#include "chipbench/shell/hex_text.h"
 #include "chipbench/shell/hex_view.h"
 
 namespace chipbench {
 
 namespace {
-
-std::string EightDigits(std::uint32_t value) {
-  std::string text(kAddressFieldLength, '0');
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    text[text.size() - 1 - i] = "0123456789ABCDEF"[(value >> (4 * i)) & 0x0FU];
-  }
-  return text;
-}
 
 std::string Text(TextKey key) {
   return std::string(CatalogText(key));
@@ -48,7 +41,8 @@ FillDialogTexts FillDialog::texts() const {
 }
 
 FillFields FillDialog::initialFields() const {
-  return {EightDigits(0), EightDigits(state_.chip.chipSize - 1), "FF"};
+  return {HexText(0, kAddressFieldLength), HexText(state_.chip.chipSize - 1, kAddressFieldLength),
+          "FF"};
 }
 
 bool FillDialog::accept(const FillFields& fields) {

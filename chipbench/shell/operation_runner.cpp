@@ -11,14 +11,13 @@
 #include "chipbench/shell/catalog_message.h"
 #include "chipbench/shell/composite_messages.h"
 #include "chipbench/shell/current_language.h"
+#include "chipbench/shell/hex_text.h"
 #include "chipbench/shell/hex_view.h"
 #include "chipbench/shell/progress_relay.h"
 
 namespace chipbench {
 
 namespace {
-
-constexpr std::string_view kNothingToShow = "****";
 
 ChipTarget Target(const AppState& state) {
   return {static_cast<std::uint8_t>(state.programmer.socketPosition), state.chip.chipType,
@@ -31,12 +30,6 @@ std::string CodeText(unsigned hundreds, unsigned result) {
   return text;
 }
 
-std::string Hex(std::uint32_t value, int digits) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.*X", digits, value);
-  return text;
-}
-
 std::string Line(TextKey label, const std::string& value) {
   return std::string(CatalogText(label)) + ' ' + value + '\n';
 }
@@ -45,16 +38,16 @@ std::string Line(TextKey label, const std::string& value) {
 std::string DifferenceDetails(const Comparison& comparison, const std::uint8_t* buffer,
                               const std::uint8_t* chip) {
   const std::uint32_t at = comparison.firstAddress;
-  return Line(TextKey::DETAIL_ADDRESS, Hex(at, 8)) +
-         Line(TextKey::DETAIL_BUFFER_BYTE, Hex(buffer[at], 2)) +
-         Line(TextKey::DETAIL_CHIP_BYTE, Hex(chip[at], 2)) +
+  return Line(TextKey::DETAIL_ADDRESS, HexText(at, 8)) +
+         Line(TextKey::DETAIL_BUFFER_BYTE, HexText(buffer[at], 2)) +
+         Line(TextKey::DETAIL_CHIP_BYTE, HexText(chip[at], 2)) +
          Line(TextKey::DETAIL_DIFFERING_BYTES, std::to_string(comparison.differing));
 }
 
 std::string NotErasedDetails(const Comparison& comparison, const std::uint8_t* chip) {
   const std::uint32_t at = comparison.firstAddress;
-  return Line(TextKey::DETAIL_ADDRESS, Hex(at, 8)) +
-         Line(TextKey::DETAIL_CHIP_BYTE, Hex(chip[at], 2)) +
+  return Line(TextKey::DETAIL_ADDRESS, HexText(at, 8)) +
+         Line(TextKey::DETAIL_CHIP_BYTE, HexText(chip[at], 2)) +
          Line(TextKey::DETAIL_NOT_ERASED_BYTES, std::to_string(comparison.differing));
 }
 

@@ -50,7 +50,7 @@ void RunOperation(AppState& state, UiPort& ui, OperationKind kind);
 // "Incorrect communication" and the code, from a worker, owned by the window that is active.
 void ShowCommError(UiPort& ui, std::string_view codeText);
 
-// A message of the catalogue, from a worker; `details` opens under it.
+// A message box shown from a worker thread; returns when the user has closed it.
 void ShowFromWorker(UiPort& ui, const Message& message);
 
 }  // namespace chipbench

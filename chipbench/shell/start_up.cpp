@@ -9,6 +9,7 @@
 #include "chipbench/shell/current_language.h"
 #include "chipbench/shell/discovery_messages.h"
 #include "chipbench/shell/enabling_rules.h"
+#include "chipbench/shell/operation_runner.h"
 #include "chipbench/shell/window_texts.h"
 #include "chipbench/update/update_check.h"
 
@@ -16,7 +17,6 @@ namespace chipbench {
 
 namespace {
 
-constexpr std::string_view kNothingToShow = "****";
 constexpr std::string_view kDemoSuffix = "   -   DEMO";
 
 // Runs once, on a thread of its own; its message waits for the user-interface thread.
@@ -27,8 +27,7 @@ void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl)
   check.installedFirmware = {reply[13], reply[14], reply[15]};
   check.cancelled = &state.updateCancelled;
   check.showMessage = [&ui](std::string_view caption, std::string_view text, BoxKind box) {
-    const Message message{std::string(caption), std::string(text), box, {}};
-    std::ignore = ui.runOnUiThread([&ui, &message] { std::ignore = ui.showMessage(message); });
+    ShowFromWorker(ui, {std::string(caption), std::string(text), box, {}});
   };
   state.updateCheck.start([check = std::move(check)] { RunUpdateCheck(check); });
 }

@@ -27,8 +27,8 @@ void ApplyMenuTexts(UiPort& ui, Language language) {
   for (std::size_t position = 0; position < kMenu.size(); ++position) {
     const MenuPopup& popup = kMenu[position];
     ui.setMenuPopupText(position, CatalogText(popup.text, language));
-    for (std::size_t i = 0; i < popup.itemCount; ++i) {
-      ui.setCommandText(popup.items[i], CatalogText(MenuText(popup.items[i]), language));
+    for (const MenuItem& item : popup.items) {
+      ui.setCommandText(item.command, CatalogText(item.text, language));
     }
   }
 }

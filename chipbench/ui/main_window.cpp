@@ -178,8 +178,8 @@ void MainWindow::buildMenuAndToolbar() {
   auto* languages = new QActionGroup(this);
   for (std::size_t position = 0; position < kMenu.size(); ++position) {
     popups_[position] = menuBar()->addMenu(QString());
-    for (std::size_t i = 0; i < kMenu[position].itemCount; ++i) {
-      const CommandId command = kMenu[position].items[i];
+    for (const MenuItem& item : kMenu[position].items) {
+      const CommandId command = item.command;
       QAction* action = popups_[position]->addAction(QString());
       action->setIcon(QIcon(IconPath(command)));
       action->setIconVisibleInMenu(false);

@@ -16,6 +16,7 @@
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/main_window.h"
+#include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
 
 namespace chipbench::ui {
@@ -36,20 +37,6 @@ const char* ToolkitLanguage(Language language) {
       return "hr";
     default:
       return "en";
-  }
-}
-
-QMessageBox::Icon IconOf(BoxKind box) {
-  switch (box) {
-    case BoxKind::Error:
-      return QMessageBox::Critical;
-    case BoxKind::Warning:
-    case BoxKind::WarningYesNo:
-      return QMessageBox::Warning;
-    case BoxKind::Information:
-      return QMessageBox::Information;
-    default:
-      return QMessageBox::NoIcon;
   }
 }
 
@@ -190,13 +177,8 @@ QWidget* MainWindow::dialogOwner() {
 }
 
 Answer MainWindow::showMessage(const Message& message) {
-  const bool question = message.box == BoxKind::WarningYesNo;
-  QMessageBox box(IconOf(message.box), Text(message.caption), Text(message.text),
-                  question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, dialogOwner());
-  box.setTextFormat(Qt::PlainText);
-  if (!message.details.empty()) box.setDetailedText(Text(message.details));
-  const int answer = box.exec();
-  if (!question) return Answer::Ok;
+  const int answer = MessageBoxFor(message, dialogOwner())->exec();
+  if (message.box != BoxKind::WarningYesNo) return Answer::Ok;
   return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 

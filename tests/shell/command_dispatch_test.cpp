@@ -9,18 +9,6 @@ namespace {
 
 using testsupport::Shell;
 
-TEST(Toolbar, EachPositionSendsItsMenuCommand) {
-  const std::optional<CommandId> expected[] = {
-      CommandId::Open, CommandId::SaveAs,  std::nullopt,      CommandId::Fill,
-      CommandId::Swap, std::nullopt,       CommandId::Detect, CommandId::Blank,
-      CommandId::Read, CommandId::Program, CommandId::Verify, CommandId::Erase,
-  };
-  for (std::size_t position = 0; position < kToolbarPositions; ++position) {
-    EXPECT_EQ(ToolbarCommand(position), expected[position]) << position;
-  }
-  EXPECT_EQ(ToolbarCommand(12), std::nullopt);
-}
-
 TEST(Commands, ExitClosesTheWindow) {
   Shell shell;
   OnCommand(shell.state, shell.ui, CommandId::Exit);

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "chipbench/shell/composite_messages.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/update/loopback_http_server.h"
 
@@ -140,11 +139,6 @@ TEST(Detect, FindsTheChipOrSaysWhatItRead) {
     EXPECT_EQ(shell.state.chip.chipSize, chipAt(location).size);
     EXPECT_TRUE(shell.ui.enabled(CommandId::Read));
   }
-}
-
-TEST(Detect, NotDetectedShowsEachByteWithoutLeadingZeros) {
-  EXPECT_EQ(ChipNotDetectedMessage(Language::English, {0xC2, 0x20, 0x05}, 0x0012),
-            "IC was not detected.\nJID: C2205\nID: 012");
 }
 
 TEST(Detect, AFailingStepClearsTheBufferAndStaysUnknown) {

@@ -38,13 +38,16 @@ TEST(EnablingRules, EachCommandAndControlByProgrammerAndChip) {
     }
     const std::string where =
         std::string(c.online ? "online" : "offline") + (c.chip ? ", chip" : ", no chip");
-    for (CommandId command : kAllCommands) {
-      bool expected = kAlways.contains(command);
-      if (kWithChip.contains(command)) expected = c.chip;
-      if (kOnline.contains(command)) expected = c.online;
-      if (kChipAndOnline.contains(command)) expected = c.chip && c.online;
-      EXPECT_EQ(shell.ui.enabled(command), expected)
-          << where << ": command " << static_cast<int>(command);
+    for (const MenuPopup& popup : kMenu) {
+      for (const MenuItem& item : popup.items) {
+        const CommandId command = item.command;
+        bool expected = kAlways.contains(command);
+        if (kWithChip.contains(command)) expected = c.chip;
+        if (kOnline.contains(command)) expected = c.online;
+        if (kChipAndOnline.contains(command)) expected = c.chip && c.online;
+        EXPECT_EQ(shell.ui.enabled(command), expected)
+            << where << ": command " << static_cast<int>(command);
+      }
     }
     EXPECT_EQ(shell.ui.enabled(ControlId::ChipCombo), c.chip) << where;
     EXPECT_EQ(shell.ui.enabled(ControlId::ScrollBar), c.chip) << where;

@@ -45,10 +45,11 @@ TEST(LanguageSwitch, EveryWindowTextFollowsTheCatalogue) {
     const auto text = [language](TextKey key) { return CatalogText(key, language); };
     for (std::size_t position = 0; position < kMenu.size(); ++position) {
       EXPECT_EQ(shell.ui.popupTexts[position], text(kMenu[position].text));
+      for (const MenuItem& item : kMenu[position].items) {
+        EXPECT_EQ(shell.ui.commandTexts[item.command], text(item.text));
+      }
     }
-    for (CommandId command : kAllCommands) {
-      EXPECT_EQ(shell.ui.commandTexts[command], text(MenuText(command)));
-    }
+    EXPECT_EQ(shell.ui.commandTexts.size(), 17U);
     for (const auto& button : kToolbar) {
       if (button) {
         EXPECT_EQ(shell.ui.toolbarTexts[button->command], text(button->text));

@@ -22,6 +22,7 @@
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/main_window.h"
+#include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
 #include "emulator/environment.h"
 
@@ -36,13 +37,7 @@ void Save(QWidget& widget, const QString& path) {
 }
 
 void SaveMessage(QWidget* owner, TextKey key, const QString& path) {
-  const Message message = CatalogMessage(key);
-  QMessageBox box(
-      message.box == BoxKind::Error ? QMessageBox::Critical : QMessageBox::Warning,
-      QString::fromStdString(message.caption), QString::fromStdString(message.text),
-      message.box == BoxKind::WarningYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
-      owner);
-  Save(box, path);
+  Save(*ui::MessageBoxFor(CatalogMessage(key), owner), path);
 }
 
 // The window with a dialog drawn over it where the dialog stands on the screen.
