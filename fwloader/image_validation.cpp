@@ -1,6 +1,7 @@
 #include "fwloader/image_validation.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fwloader/hex_record.h"
@@ -16,6 +17,17 @@ void reportInvalidFile(std::ostream& out, std::string_view reason) {
   printLine(out, reason);
 }
 
+// The boot loader writes whole words and is told a word count: an odd byte count leaves the
+// last byte to be taken as a command, and an odd address does not start a word.
+std::optional<std::string> wordFault(const HexRecord& record, std::uint32_t segmentBase,
+                                     std::size_t lineNumber) {
+  if (record.count % 2 != 0) return formatText(text::kOddCountFormat, lineNumber);
+  if ((segmentBase + record.address()) % 2 != 0) {
+    return formatText(text::kOddAddressFormat, lineNumber);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
@@ -25,7 +37,11 @@ bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
   bool endSeen = false;
   for (std::size_t lineNumber = 1;; ++lineNumber) {
     const auto result = reader.next(line);
-    if (result == LineReader::Result::End) return true;
+    if (result == LineReader::Result::End) {
+      // A file cut at a line end would have the flash erased and then fail to verify.
+      if (!endSeen) reportInvalidFile(out, text::kNoEndRecord);
+      return endSeen;
+    }
     if (result == LineReader::Result::Unterminated) {
       reportInvalidFile(out, text::kUnterminatedLine);
       return false;
@@ -70,6 +86,12 @@ bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
         return false;
     }
     if (bad) return false;
+    if (record->type == RecordData) {
+      if (const auto fault = wordFault(*record, segmentBase, lineNumber)) {
+        reportInvalidFile(out, *fault);
+        return false;
+      }
+    }
   }
 }
 

@@ -9,8 +9,9 @@ namespace fwloader {
 
 inline constexpr std::uint32_t kFlashLast = 0x3BFF;
 
-// True when every line is a sound record. Otherwise the messages of the first bad line are
-// written to `out` and the result is false; the caller ends the tool.
+// True when every line is a sound record and the last one is the end-of-file record. Otherwise
+// the messages of the first bad line (or of the missing end record) are written to `out` and the
+// result is false; the caller ends the tool.
 [[nodiscard]] bool ValidateImage(const FirmwareImage& image, std::ostream& out);
 
 }  // namespace fwloader

@@ -39,6 +39,9 @@ inline constexpr std::string_view kDataAfterEnd = "- Za rekordem zamykającym zn
 inline constexpr char kMalformedLineFormat[] = "- Błędny zapis rekordu w linii %zu.\n";
 inline constexpr std::string_view kUnterminatedLine =
     "- Ostatnia linia nie kończy się znakiem nowej linii.\n";
+inline constexpr char kOddCountFormat[] = "- Nieparzysta liczba bajtów danych w linii %zu.\n";
+inline constexpr char kOddAddressFormat[] = "- Nieparzysty adres danych w linii %zu.\n";
+inline constexpr std::string_view kNoEndRecord = "- Brak rekordu zamykającego.\n";
 inline constexpr char kBadChecksumFormat[] = "- Błędne CRC dla linii :%.2x%.2x%.2x%.2x...\n\n";
 inline constexpr char kBadAddressFormat[] = "- Niedozwolony adres 0x%.4x\n";
 inline constexpr std::string_view kFlashRange = "- Flash:  0x0000 - 0x3BFF\n";

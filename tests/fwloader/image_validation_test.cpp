@@ -71,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                        "- Nieprawidłowy plik.\n- Błędny zapis rekordu w linii 1.\n\n"},
         ValidationCase{"SegmentRecordWithoutBase", std::string(":0100000210ED\n") + kEnd, false,
                        "- Nieprawidłowy plik.\n- Błędny zapis rekordu w linii 1.\n\n"},
+        ValidationCase{"OddByteCount", std::string(":0300000001026595\n") + kEnd, false,
+                       "- Nieprawidłowy plik.\n"
+                       "- Nieparzysta liczba bajtów danych w linii 1.\n\n"},
+        ValidationCase{"OddAddress", std::string(kData0000) + ":02000100A55AFE\n" + kEnd, false,
+                       "- Nieprawidłowy plik.\n- Nieparzysty adres danych w linii 2.\n\n"},
+        ValidationCase{"OddRecordBeyondFlashNamesTheAddressFirst",
+                       std::string(":033BFE00010203BE\n") + kEnd, false,
+                       "- Niedozwolony adres 0x3c00\n- Flash:  0x0000 - 0x3BFF\n\n"},
+        ValidationCase{"NoEndRecord", std::string(":020000020000FC\n") + kData0000, false,
+                       "- Nieprawidłowy plik.\n- Brak rekordu zamykającego.\n\n"},
+        ValidationCase{"EmptyImage", "", false,
+                       "- Nieprawidłowy plik.\n- Brak rekordu zamykającego.\n\n"},
         ValidationCase{"LastLineWithoutLineFeed", std::string(kData0000) + ":00000001FF", false,
                        "- Nieprawidłowy plik.\n"
                        "- Ostatnia linia nie kończy się znakiem nowej linii.\n\n"}),

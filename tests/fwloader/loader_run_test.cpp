@@ -3,9 +3,12 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fwloader/console.h"
 #include "fwloader/loader_run.h"
+#include "fwloader/text_output.h"
+#include "fwloader/texts.h"
 #include "tests/fwloader/test_support.h"
 
 namespace {
@@ -31,16 +34,66 @@ Outcome run(const fwloader::FirmwareImage& image) {
   return {exitCode, out.str()};
 }
 
-TEST(FwloaderRun, ABadImageStopsBeforeAnyDeviceCall) {
-  auto& backend = fwtest::useEmulator("devices=bootloader");
-  const auto test = fwtest::makeImage(":0400000300003800C1\n");
-  const Outcome result = run(test->image);
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.output.find("- Nieobsługiwany typ rekordu :04000003...\n\nNaciśnij Enter"),
-            std::string::npos)
-      << result.output;
-  EXPECT_EQ(backend.calls(0).opens, 0U);
+std::string banner() {
+  std::ostringstream out;
+  fwloader::printLines(out, fwloader::text::kBanner);
+  return out.str();
 }
+
+const std::string kPrompt = "Naciśnij Enter, aby kontynuować . . . \n";
+
+struct ImageCase {
+  const char* name;
+  std::string hex;
+  std::uint8_t verificationByte;
+  int exitCode;
+  std::string shown;  // what follows the banner: all of it for a refused image, else its start
+  bool touchesDevice;
+};
+
+void PrintTo(const ImageCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FwloaderRunImage : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(FwloaderRunImage, OnlyASoundImageReachesTheDevice) {
+  const ImageCase& c = GetParam();
+  auto& backend = fwtest::useEmulator("devices=bootloader");
+  const std::vector<std::uint8_t> flashBefore = fwtest::bootloaderAt(backend, 0).flash();
+  const auto test = fwtest::makeImage(c.hex, c.verificationByte);
+
+  const Outcome result = run(test->image);
+
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+  ASSERT_EQ(result.output.substr(0, banner().size()), banner());
+  const std::string afterBanner = result.output.substr(banner().size());
+  if (c.touchesDevice) {
+    EXPECT_EQ(afterBanner.substr(0, c.shown.size()), c.shown);
+  } else {
+    EXPECT_EQ(afterBanner, c.shown);
+  }
+  EXPECT_EQ(backend.calls(0).opens > 0, c.touchesDevice);
+  EXPECT_EQ(fwtest::bootloaderAt(backend, 0).flash() != flashBefore, c.touchesDevice);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, FwloaderRunImage,
+    testing::Values(
+        // The third byte is an erase command if it ever reaches the boot loader.
+        ImageCase{
+            "OddByteCount", ":0300000001026595\n:00000001FF\n", 0, 1,
+            "- Nieprawidłowy plik.\n- Nieparzysta liczba bajtów danych w linii 1.\n\n" + kPrompt,
+            false},
+        ImageCase{"OddAddress", ":02000100A55AFE\n:00000001FF\n", 0, 1,
+                  "- Nieprawidłowy plik.\n- Nieparzysty adres danych w linii 1.\n\n" + kPrompt,
+                  false},
+        ImageCase{"NoEndRecord", ":10007800C0C1C2C3C4C5C6C7C8C9CACBCCCDCECF00\n", 0, 1,
+                  "- Nieprawidłowy plik.\n- Brak rekordu zamykającego.\n\n" + kPrompt, false},
+        ImageCase{"UnsupportedType", ":0400000300003800C1\n", 0, 1,
+                  "- Nieobsługiwany typ rekordu :04000003...\n\n" + kPrompt, false},
+        ImageCase{"SoundImage", kSmallImage, kSmallImageByte, 0, "Kasowanie      - OK\n", true}),
+    [](const testing::TestParamInfo<ImageCase>& p) { return p.param.name; });
 
 TEST(FwloaderRun, ACompleteRunLeavesTheBootLoaderAndClosesEveryHandle) {
   auto& backend = fwtest::useEmulator("devices=bootloader+bootloader");
