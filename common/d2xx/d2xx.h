@@ -1,6 +1,7 @@
 // The nine device calls both programs rely on, behind one small interface.
-// Every call returns a status (0 = success, anything else = failure, never interpreted)
-// and devices are named by an opaque handle (0 = none).
+// Every call returns a status (0 = success, anything else = failure) and devices are named
+// by an opaque handle (0 = none). Callers interpret one failure only: an open the system's
+// access rules refused, so that they can tell the user how to get access.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,10 @@ using Status = std::uint32_t;
 using Handle = std::uintptr_t;
 
 inline constexpr Status kOk = 0;
+inline constexpr Status kInvalidHandle = 1;
 inline constexpr Status kIoError = 4;
+// Not a D2XX code: the device is there, but this user may not open it.
+inline constexpr Status kAccessDenied = 0x100;
 inline constexpr Handle kNoHandle = 0;
 inline constexpr std::uint32_t kPurgeRxTx = 3;
 

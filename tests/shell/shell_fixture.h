@@ -47,16 +47,25 @@ struct Shell {
   explicit Shell(const std::string& emulator = "devices=none",
                  std::uint16_t languageIdentifier = kEnglishIdentifier) {
     devices = &installEmulator(emulator);
-    EXPECT_TRUE(StartUp(state, ui, languageIdentifier));
-    ConnectProgrammer(state, ui, kNoUpdateServer);
-    startUpMessages = std::move(ui.messages);
-    ui.messages.clear();
+    start(languageIdentifier);
+  }
+  // With the device backend the test installed itself.
+  struct InstalledBackend {};
+  explicit Shell(InstalledBackend, std::uint16_t languageIdentifier = kEnglishIdentifier) {
+    start(languageIdentifier);
   }
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
   ~Shell() {
     ShutDown(state, ui);
     SetCurrentLanguage(Language::English);
+  }
+
+  void start(std::uint16_t languageIdentifier) {
+    EXPECT_TRUE(StartUp(state, ui, languageIdentifier));
+    ConnectProgrammer(state, ui, kNoUpdateServer);
+    startUpMessages = std::move(ui.messages);
+    ui.messages.clear();
   }
 
   // Chooses the chip as a user does: its family, then the chip when it is not the first.

@@ -1,0 +1,122 @@
+// The desktop program's commands through the real libftdi backend, on a simulated bridge with
+// the emulated programmer behind it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "emulator/config.h"
+#include "emulator/programmer.h"
+#include "tests/shell/shell_fixture.h"
+#include "tests/usbsim/sim_fixture.h"
+
+namespace chipbench {
+namespace {
+
+using testsupport::Shell;
+using testsupport::SimulatedUsb;
+
+constexpr std::uint32_t kMegabyteRate = 1'000'000;
+
+emu::Programmer& programmerOn(SimulatedUsb& usb, std::size_t port) {
+  return dynamic_cast<emu::Programmer&>(*usb.bus.device(port));
+}
+
+bool holdsPattern(const std::uint8_t* image, std::uint32_t size) {
+  for (std::uint32_t a = 0; a < size; ++a) {
+    if (image[a] != emu::fillByte(emu::Fill::Pattern, a)) return false;
+  }
+  return true;
+}
+
+struct ReadCase {
+  const char* what;
+  const char* settings;
+  const char* chip;
+  std::uint32_t fifoRate;
+};
+
+// A 24C512 at 400 kHz I2C streams about 44 KB/s, at 100 kHz about 11 KB/s: slower than a
+// packet per latency tick, faster than a USB transfer fills in a few milliseconds.
+const ReadCase kReads[] = {
+    {"24C512 at 400 kHz", "chip=24C512,supply=5,fill=pattern", "24C512", 44'000},
+    {"24C512 at 100 kHz", "chip=24C512,supply=5,fill=pattern", "24C512", 11'000},
+    {"W25Q128, 16 MiB at 1 MB/s", "chip=W25Q128,fill=pattern", "W25Q128", kMegabyteRate},
+};
+
+class ReadOverUsb : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadOverUsb, BringsEveryByte) {
+  const ReadCase& c = GetParam();
+  SimulatedUsb usb;
+  usb.bus.plug(usbsim::programmerPort(c.settings, c.fifoRate));
+  Shell shell(Shell::InstalledBackend{});
+  ASSERT_FALSE(shell.state.programmer.offline);
+  shell.choose(c.chip);
+  shell.command(CommandId::Read);
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
+  EXPECT_TRUE(holdsPattern(shell.image(), shell.state.chip.chipSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, ReadOverUsb, testing::ValuesIn(kReads));
+
+TEST(ChipbenchOverUsb, ProgramsAndVerifies16MiB) {
+  SimulatedUsb usb;
+  usb.bus.plug(usbsim::programmerPort("chip=W25Q128", kMegabyteRate));
+  Shell shell(Shell::InstalledBackend{});
+  shell.choose("W25Q128");
+  shell.pattern();
+  shell.command(CommandId::Program);
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Data loading completed."});
+  const std::vector<std::uint8_t>& memory = programmerOn(usb, 0).memory();
+  EXPECT_TRUE(std::equal(memory.begin(), memory.end(), shell.image()));
+}
+
+TEST(ChipbenchOverUsb, ErasesAFlashThatTicksForSeconds) {
+  SimulatedUsb usb;
+  usb.bus.plug(usbsim::programmerPort("chip=W25Q64,fill=pattern", kMegabyteRate));
+  Shell shell(Shell::InstalledBackend{});
+  shell.choose("W25Q64");
+  const usbsim::Time before = usb.bus.now();
+  shell.command(CommandId::Erase);
+  EXPECT_EQ(shell.ui.messageTexts(),
+            (std::vector<std::string>{"The content of the memory is deleted.\nDo you continue ?",
+                                      "Deletion completed."}));
+  EXPECT_GT(usb.bus.now() - before, std::chrono::seconds(10));  // 800 ticks of 20 ms
+  const std::vector<std::uint8_t>& memory = programmerOn(usb, 0).memory();
+  EXPECT_TRUE(std::all_of(memory.begin(), memory.end(), [](std::uint8_t b) { return b == 0xFF; }));
+}
+
+TEST(ChipbenchOverUsb, AProgrammerPulledOutDuringAReadShowsTheCode) {
+  SimulatedUsb usb;
+  usbsim::PortSpec spec = usbsim::programmerPort("chip=W25Q64,fill=pattern", kMegabyteRate);
+  spec.unplugAfter = 3'000'000;
+  usb.bus.plug(std::move(spec));
+  Shell shell(Shell::InstalledBackend{});
+  shell.choose("W25Q64");
+  shell.command(CommandId::Read);
+  ASSERT_EQ(shell.ui.messages.size(), 1U);
+  EXPECT_EQ(shell.ui.messages[0].text, "Incorrect communication (E-201)");
+  EXPECT_FALSE(shell.ui.progressOpen);
+}
+
+TEST(ChipbenchOverUsb, AnUnrelatedAdapterOnTheBusIsLeftAsItWas) {
+  SimulatedUsb usb;
+  usb.bus.plug(usbsim::serialAdapterPort());
+  usb.bus.plug(usbsim::programmerPort("chip=24C02,supply=5,fill=pattern", kMegabyteRate));
+  {
+    Shell shell(Shell::InstalledBackend{});
+    EXPECT_TRUE(shell.startUpMessages.empty());
+    EXPECT_FALSE(shell.state.programmer.offline);
+    shell.choose("24C02");
+    shell.command(CommandId::Read);
+    EXPECT_TRUE(holdsPattern(shell.image(), shell.state.chip.chipSize));
+    EXPECT_TRUE(usb.bus.state(0).serialDriverBound);
+  }
+  EXPECT_TRUE(usb.bus.state(1).serialDriverBound);
+}
+
+}  // namespace
+}  // namespace chipbench

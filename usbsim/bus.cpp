@@ -1,0 +1,532 @@
+#include "usbsim/bus.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <utility>
+
+namespace usbsim {
+namespace {
+
+constexpr std::uint8_t kVendorOut = 0x40;  // vendor request to the device
+constexpr std::uint8_t kVendorIn = 0xC0;
+constexpr unsigned char kBulkIn = 0x81;
+constexpr unsigned char kBulkOut = 0x02;
+constexpr std::uint16_t kBcdR = 0x0600;  // bcdDevice of the R series
+
+enum Request : std::uint8_t {
+  kReset = 0x00,
+  kModemCtrl = 0x01,
+  kFlowCtrl = 0x02,
+  kBaudRate = 0x03,
+  kData = 0x04,
+  kSetLatency = 0x09,
+  kGetLatency = 0x0A,
+  kBitMode = 0x0B,
+};
+enum ResetValue : std::uint16_t { kResetSio = 0, kFlushFromHost = 1, kFlushToHost = 2 };
+
+// One block holds a configuration, its interface, the setting and both endpoints.
+struct ConfigBlock {
+  libusb_config_descriptor config;
+  libusb_interface interface;
+  libusb_interface_descriptor setting;
+  libusb_endpoint_descriptor endpoints[2];
+};
+
+template <typename T, typename Raw>
+T* find(const std::vector<std::unique_ptr<T>>& owned, Raw* raw) {
+  const auto* wanted = reinterpret_cast<const T*>(raw);
+  for (const auto& item : owned) {
+    if (item.get() == wanted) return item.get();
+  }
+  return nullptr;
+}
+
+std::optional<Time> deadlineAfter(Time now, unsigned int timeoutMs) {
+  if (timeoutMs == 0) return std::nullopt;
+  return now + std::chrono::milliseconds(timeoutMs);
+}
+
+}  // namespace
+
+Bus::Bus() {
+  installLibusb(this);
+}
+
+Bus::~Bus() {
+  installLibusb(nullptr);
+}
+
+std::size_t Bus::plug(PortSpec spec) {
+  std::lock_guard lock(mutex_);
+  Port port;
+  port.state.serialDriverBound = spec.serialDriverBound;
+  port.bridge = std::make_unique<Ft245r>(std::move(spec.device), spec.bridge);
+  port.state.latencyMs = port.bridge->latency();
+  port.state.bitMode = port.bridge->bitMode();
+  port.spec = std::move(spec);
+  ports_.push_back(std::move(port));
+  return ports_.size() - 1;
+}
+
+void Bus::wedge(std::size_t port) {
+  std::lock_guard lock(mutex_);
+  ports_.at(port).spec.wedged = true;
+}
+
+void Bus::unplug(std::size_t port) {
+  std::lock_guard lock(mutex_);
+  ports_.at(port).state.plugged = false;
+}
+
+PortState Bus::state(std::size_t port) const {
+  std::lock_guard lock(mutex_);
+  PortState state = ports_.at(port).state;
+  state.delivered = ports_.at(port).bridge->delivered();
+  return state;
+}
+
+emu::Device* Bus::device(std::size_t port) {
+  std::lock_guard lock(mutex_);
+  return ports_.at(port).bridge->device();
+}
+
+Time Bus::now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+std::chrono::steady_clock::time_point Bus::clock() const {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(now()));
+}
+
+std::vector<std::string> Bus::misuses() const {
+  std::lock_guard lock(mutex_);
+  return misuses_;
+}
+
+void Bus::misuse(std::string what) {
+  misuses_.push_back(std::move(what));
+}
+
+Bus::DeviceRef* Bus::deviceRef(libusb_device* device, const char* call) {
+  DeviceRef* ref = find(devices_, device);
+  if (ref == nullptr) {
+    misuse(std::string(call) + " on a device that was never listed");
+  } else if (ref->refs <= 0) {
+    misuse(std::string(call) + " on a device after its last reference went");
+    ref = nullptr;
+  }
+  return ref;
+}
+
+Bus::Handle* Bus::handleFor(libusb_device_handle* handle, const char* call) {
+  Handle* found = find(handles_, handle);
+  if (found == nullptr || !found->open) {
+    misuse(std::string(call) +
+           (found == nullptr ? " on an unknown handle" : " on a closed handle"));
+    return nullptr;
+  }
+  return found;
+}
+
+Bus::Port* Bus::livePort(const Handle& handle) {
+  Port& port = ports_.at(handle.device->port);
+  if (!port.state.plugged || port.generation != handle.device->generation) return nullptr;
+  return &port;
+}
+
+int Bus::wedgedTransfer(Port& port, unsigned int timeoutMs) {
+  if (timeoutMs == 0) {
+    // It would wait for ever; counted, so that the test can say so instead of hanging.
+    port.state.endlessWaits++;
+  } else {
+    now_ += std::chrono::milliseconds(timeoutMs);
+  }
+  return LIBUSB_ERROR_TIMEOUT;
+}
+
+int Bus::init(libusb_context** context) {
+  std::lock_guard lock(mutex_);
+  contexts_.push_back(std::make_unique<Context>());
+  *context = reinterpret_cast<libusb_context*>(contexts_.back().get());
+  return LIBUSB_SUCCESS;
+}
+
+void Bus::exit(libusb_context* context) {
+  std::lock_guard lock(mutex_);
+  Context* ctx = find(contexts_, context);
+  if (ctx == nullptr || !ctx->alive) {
+    misuse("libusb_exit on a context that is not alive");
+    return;
+  }
+  ctx->alive = false;
+  for (const auto& ref : devices_) {
+    if (ref->context != ctx) continue;
+    if (ref->refs > 0) ref->context = nullptr;  // the device outlives its context
+  }
+  for (const auto& handle : handles_) {
+    if (handle->open && handle->device->context == nullptr) {
+      misuse("libusb_exit while a device of the context is still open");
+    }
+  }
+}
+
+ssize_t Bus::getDeviceList(libusb_context* context, libusb_device*** list) {
+  std::lock_guard lock(mutex_);
+  Context* ctx = find(contexts_, context);
+  if (ctx == nullptr || !ctx->alive) {
+    misuse("libusb_get_device_list on a context that is not alive");
+    return LIBUSB_ERROR_INVALID_PARAM;
+  }
+  std::vector<libusb_device*> listed;
+  for (std::size_t index = 0; index < ports_.size(); ++index) {
+    const Port& port = ports_[index];
+    if (!port.state.plugged) continue;
+    DeviceRef* ref = nullptr;
+    for (const auto& known : devices_) {
+      if (known->context == ctx && known->port == index && known->generation == port.generation &&
+          known->refs > 0) {
+        ref = known.get();
+      }
+    }
+    if (ref == nullptr) {
+      devices_.push_back(std::make_unique<DeviceRef>(DeviceRef{ctx, index, port.generation, 0}));
+      ref = devices_.back().get();
+    }
+    ref->refs++;
+    listed.push_back(reinterpret_cast<libusb_device*>(ref));
+  }
+  *list = new libusb_device*[listed.size() + 1];
+  std::copy(listed.begin(), listed.end(), *list);
+  (*list)[listed.size()] = nullptr;
+  return static_cast<ssize_t>(listed.size());
+}
+
+void Bus::freeDeviceList(libusb_device** list, int unrefDevices) {
+  if (list == nullptr) return;
+  if (unrefDevices != 0) {
+    for (libusb_device** device = list; *device != nullptr; ++device) unrefDevice(*device);
+  }
+  delete[] list;
+}
+
+libusb_device* Bus::refDevice(libusb_device* device) {
+  std::lock_guard lock(mutex_);
+  if (DeviceRef* ref = deviceRef(device, "libusb_ref_device")) ref->refs++;
+  return device;
+}
+
+void Bus::unrefDevice(libusb_device* device) {
+  std::lock_guard lock(mutex_);
+  if (DeviceRef* ref = deviceRef(device, "libusb_unref_device")) ref->refs--;
+}
+
+int Bus::deviceDescriptor(libusb_device* device, libusb_device_descriptor* descriptor) {
+  std::lock_guard lock(mutex_);
+  DeviceRef* ref = deviceRef(device, "libusb_get_device_descriptor");
+  if (ref == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  const Port& port = ports_.at(ref->port);
+  *descriptor = libusb_device_descriptor{};
+  descriptor->bLength = LIBUSB_DT_DEVICE_SIZE;
+  descriptor->bDescriptorType = LIBUSB_DT_DEVICE;
+  descriptor->bcdUSB = 0x0200;
+  descriptor->bMaxPacketSize0 = 8;
+  descriptor->idVendor = port.spec.vendor;
+  descriptor->idProduct = port.spec.product;
+  descriptor->bcdDevice = kBcdR;
+  descriptor->iManufacturer = 1;
+  descriptor->iProduct = 2;
+  descriptor->iSerialNumber = 3;
+  descriptor->bNumConfigurations = 1;
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::configDescriptor(libusb_device* device, std::uint8_t index,
+                          libusb_config_descriptor** config) {
+  std::lock_guard lock(mutex_);
+  if (deviceRef(device, "libusb_get_config_descriptor") == nullptr) {
+    return LIBUSB_ERROR_INVALID_PARAM;
+  }
+  if (index != 0) return LIBUSB_ERROR_NOT_FOUND;
+  auto* block = new ConfigBlock{};
+  for (int i = 0; i < 2; ++i) {
+    block->endpoints[i].bLength = LIBUSB_DT_ENDPOINT_SIZE;
+    block->endpoints[i].bDescriptorType = LIBUSB_DT_ENDPOINT;
+    block->endpoints[i].bEndpointAddress = i == 0 ? kBulkIn : kBulkOut;
+    block->endpoints[i].bmAttributes = LIBUSB_TRANSFER_TYPE_BULK;
+    block->endpoints[i].wMaxPacketSize = kPacketSize;
+  }
+  block->setting.bLength = LIBUSB_DT_INTERFACE_SIZE;
+  block->setting.bDescriptorType = LIBUSB_DT_INTERFACE;
+  block->setting.bNumEndpoints = 2;
+  block->setting.bInterfaceClass = LIBUSB_CLASS_VENDOR_SPEC;
+  block->setting.endpoint = block->endpoints;
+  block->interface.altsetting = &block->setting;
+  block->interface.num_altsetting = 1;
+  block->config.bLength = LIBUSB_DT_CONFIG_SIZE;
+  block->config.bDescriptorType = LIBUSB_DT_CONFIG;
+  block->config.bNumInterfaces = 1;
+  block->config.bConfigurationValue = 1;
+  block->config.MaxPower = 45;
+  block->config.interface = &block->interface;
+  static_assert(offsetof(ConfigBlock, config) == 0);
+  configs_.insert(block);
+  *config = &block->config;
+  return LIBUSB_SUCCESS;
+}
+
+void Bus::freeConfigDescriptor(libusb_config_descriptor* config) {
+  if (config == nullptr) return;
+  std::lock_guard lock(mutex_);
+  if (configs_.erase(config) == 0) {
+    misuse("libusb_free_config_descriptor of a descriptor not handed out");
+    return;
+  }
+  delete reinterpret_cast<ConfigBlock*>(config);
+}
+
+std::uint8_t Bus::busNumber(libusb_device* /*device*/) {
+  return 1;
+}
+
+std::uint8_t Bus::deviceAddress(libusb_device* device) {
+  std::lock_guard lock(mutex_);
+  const DeviceRef* ref = deviceRef(device, "libusb_get_device_address");
+  return ref == nullptr ? 0 : static_cast<std::uint8_t>(ref->port + 2);
+}
+
+int Bus::open(libusb_device* device, libusb_device_handle** handle) {
+  std::lock_guard lock(mutex_);
+  DeviceRef* ref = deviceRef(device, "libusb_open");
+  if (ref == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  if (ref->context == nullptr) {
+    misuse("libusb_open on a device whose context was exited (a crash in libusb)");
+    return LIBUSB_ERROR_OTHER;
+  }
+  Port& port = ports_.at(ref->port);
+  if (!port.state.plugged || port.generation != ref->generation) return LIBUSB_ERROR_NO_DEVICE;
+  if (port.spec.accessDenied) return LIBUSB_ERROR_ACCESS;
+  ref->refs++;  // an open handle holds its device
+  handles_.push_back(std::make_unique<Handle>(Handle{ref}));
+  port.state.opens++;
+  *handle = reinterpret_cast<libusb_device_handle*>(handles_.back().get());
+  return LIBUSB_SUCCESS;
+}
+
+void Bus::close(libusb_device_handle* handle) {
+  if (handle == nullptr) return;
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_close");
+  if (h == nullptr) return;
+  Port& port = ports_.at(h->device->port);
+  // Closing releases a claim, but only releasing puts the serial driver back.
+  if (h->claimed && port.generation == h->device->generation) port.claimed = false;
+  h->open = false;
+  h->device->refs--;
+  port.state.closes++;
+}
+
+int Bus::getConfiguration(libusb_device_handle* handle, int* configuration) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_get_configuration");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  if (livePort(*h) == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  *configuration = 1;
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::setConfiguration(libusb_device_handle* handle, int configuration) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_set_configuration");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (port->state.serialDriverBound) return LIBUSB_ERROR_BUSY;
+  return configuration == 1 ? LIBUSB_SUCCESS : LIBUSB_ERROR_NOT_FOUND;
+}
+
+int Bus::claimInterface(libusb_device_handle* handle, int interface) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_claim_interface");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface != 0) return LIBUSB_ERROR_NOT_FOUND;
+  if (h->claimed) return LIBUSB_SUCCESS;
+  if (port->claimed) return LIBUSB_ERROR_BUSY;
+  if (port->state.serialDriverBound) {
+    if (!h->autoDetach) return LIBUSB_ERROR_BUSY;
+    port->state.serialDriverBound = false;
+    h->reattach = true;
+  }
+  h->claimed = true;
+  port->claimed = true;
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::releaseInterface(libusb_device_handle* handle, int interface) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_release_interface");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  if (interface != 0 || !h->claimed) return LIBUSB_ERROR_NOT_FOUND;
+  h->claimed = false;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  port->claimed = false;
+  if (h->reattach) {
+    port->state.serialDriverBound = true;
+    h->reattach = false;
+  }
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::detachKernelDriver(libusb_device_handle* handle, int interface) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_detach_kernel_driver");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface != 0 || !port->state.serialDriverBound) return LIBUSB_ERROR_NOT_FOUND;
+  port->state.serialDriverBound = false;
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::setAutoDetachKernelDriver(libusb_device_handle* handle, int enable) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_set_auto_detach_kernel_driver");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  h->autoDetach = enable != 0;
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::resetDevice(libusb_device_handle* handle) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_reset_device");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NOT_FOUND;
+  port->bridge->reset();
+  if (port->spec.reenumeratesOnReset) {
+    // It comes back as a new device: this handle is dead and the serial driver binds again.
+    port->generation++;
+    port->claimed = false;
+    port->state.serialDriverBound = port->spec.serialDriverBound;
+    h->reattach = false;
+    return LIBUSB_ERROR_NOT_FOUND;
+  }
+  return LIBUSB_SUCCESS;
+}
+
+int Bus::stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index,
+                               unsigned char* data, int length) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_get_string_descriptor_ascii");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  if (livePort(*h) == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  static constexpr const char* kStrings[] = {"", "FTDI", "FT245R USB FIFO", "SIM00001"};
+  if (index >= std::size(kStrings) || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
+  const std::size_t count = std::min<std::size_t>(std::strlen(kStrings[index]), length - 1);
+  std::memcpy(data, kStrings[index], count);
+  data[count] = 0;
+  return static_cast<int>(count);
+}
+
+int Bus::vendorRequest(Port& port, std::uint8_t request, std::uint16_t value, unsigned char* data,
+                       std::uint16_t length) {
+  Ft245r& bridge = *port.bridge;
+  switch (request) {
+    case kReset:
+      if (value == kResetSio) bridge.reset();
+      if (value == kFlushToHost) bridge.flushToHost();
+      return LIBUSB_SUCCESS;
+    case kModemCtrl:
+    case kFlowCtrl:
+    case kBaudRate:
+    case kData:
+      return LIBUSB_SUCCESS;
+    case kSetLatency:
+      if (!bridge.setLatency(static_cast<std::uint8_t>(value))) return LIBUSB_ERROR_PIPE;
+      port.state.latencyMs = bridge.latency();
+      return LIBUSB_SUCCESS;
+    case kGetLatency:
+      if (length < 1) return LIBUSB_ERROR_OVERFLOW;
+      data[0] = bridge.latency();
+      return 1;
+    case kBitMode:
+      bridge.setBitMode(static_cast<std::uint8_t>(value >> 8));
+      port.state.bitMode = bridge.bitMode();
+      return LIBUSB_SUCCESS;
+    default:
+      return LIBUSB_ERROR_PIPE;
+  }
+}
+
+int Bus::controlTransfer(libusb_device_handle* handle, std::uint8_t requestType,
+                         std::uint8_t request, std::uint16_t value, std::uint16_t /*index*/,
+                         unsigned char* data, std::uint16_t length, unsigned int timeoutMs) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_control_transfer");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (port->spec.wedged) return wedgedTransfer(*port, timeoutMs);
+  now_ += kPacketTime;
+  if (requestType != kVendorOut && requestType != kVendorIn) return LIBUSB_ERROR_PIPE;
+  return vendorRequest(*port, request, value, data, length);
+}
+
+int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                      int length, int* transferred, unsigned int timeoutMs) {
+  std::lock_guard lock(mutex_);
+  *transferred = 0;
+  Handle* h = handleFor(handle, "libusb_bulk_transfer");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (!h->claimed) {
+    misuse("libusb_bulk_transfer on an interface not claimed");
+    return LIBUSB_ERROR_IO;
+  }
+  if (port->spec.wedged) return wedgedTransfer(*port, timeoutMs);
+  const std::size_t size = static_cast<std::size_t>(std::max(length, 0));
+  if (endpoint == kBulkOut) {
+    const std::optional<Time> deadline = deadlineAfter(now_, timeoutMs);
+    const std::size_t crossing = deadline ? port->bridge->writtenBy(size, now_, *deadline) : size;
+    const Time end = port->bridge->write(std::span(data, crossing), now_);
+    *transferred = static_cast<int>(crossing);
+    if (crossing < size) {
+      now_ = *deadline;
+      return LIBUSB_ERROR_TIMEOUT;
+    }
+    now_ = end;
+    return LIBUSB_SUCCESS;
+  }
+  if (endpoint != kBulkIn) return LIBUSB_ERROR_PIPE;
+  port->state.largestIn = std::max(port->state.largestIn, size);
+  const InResult result = port->bridge->read(
+      std::span(data, size), now_, deadlineAfter(now_, timeoutMs), port->spec.unplugAfter);
+  now_ = std::max(now_, result.end);
+  *transferred = static_cast<int>(result.length);
+  switch (result.kind) {
+    case InResult::Complete:
+      return LIBUSB_SUCCESS;
+    case InResult::TimedOut:
+      return LIBUSB_ERROR_TIMEOUT;
+    case InResult::Overflow:
+      return LIBUSB_ERROR_OVERFLOW;
+    case InResult::Unplugged:
+      port->state.plugged = false;
+      return LIBUSB_ERROR_NO_DEVICE;
+  }
+  return LIBUSB_ERROR_OTHER;
+}
+
+void Bus::unsupported(const char* call) {
+  std::lock_guard lock(mutex_);
+  misuse(std::string(call) + " is not simulated");
+}
+
+}  // namespace usbsim

@@ -1,0 +1,144 @@
+// A simulated USB bus of FT245R bridges behind the libusb API, in modelled time. While a Bus
+// exists, every libusb call of the program (libftdi's included) goes to it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "emulator/device.h"
+#include "usbsim/ft245r.h"
+#include "usbsim/libusb_api.h"
+
+namespace usbsim {
+
+inline constexpr std::uint16_t kFtdiVendor = 0x0403;
+inline constexpr std::uint16_t kFt245rProduct = 0x6001;
+
+struct PortSpec {
+  std::uint16_t vendor = kFtdiVendor;
+  std::uint16_t product = kFt245rProduct;
+  std::unique_ptr<emu::Device> device;  // on the FIFO side; nothing: an adapter with no peer
+  BridgeSettings bridge;
+  bool serialDriverBound = true;  // the kernel's serial driver holds the interface
+  bool accessDenied = false;      // the device node's permissions refuse this user
+  bool wedged = false;            // no transfer ever completes
+  bool reenumeratesOnReset = false;
+  std::optional<std::uint64_t> unplugAfter;  // data bytes to the host before it is pulled
+};
+
+// What a port went through, for tests.
+struct PortState {
+  bool plugged = true;
+  bool serialDriverBound = false;
+  std::uint32_t opens = 0;
+  std::uint32_t closes = 0;
+  std::uint8_t latencyMs = 0;
+  std::uint8_t bitMode = 0;
+  std::size_t largestIn = 0;       // the largest bulk IN transfer asked for
+  std::uint32_t endlessWaits = 0;  // transfers with no time-out on a port that never answers
+  std::uint64_t delivered = 0;     // data bytes sent to the host
+};
+
+class Bus final : public LibusbApi {
+ public:
+  Bus();
+  ~Bus() override;
+  Bus(const Bus&) = delete;
+  Bus& operator=(const Bus&) = delete;
+
+  std::size_t plug(PortSpec spec);
+  void unplug(std::size_t port);
+  // From now on the port answers no transfer.
+  void wedge(std::size_t port);
+  [[nodiscard]] PortState state(std::size_t port) const;
+  // The device on a port's FIFO side; use only while no other thread uses the bus.
+  [[nodiscard]] emu::Device* device(std::size_t port);
+  // Modelled time since the bus was made.
+  [[nodiscard]] Time now() const;
+  // The same, as a clock a backend can take.
+  [[nodiscard]] std::chrono::steady_clock::time_point clock() const;
+  // Calls that real libusb would have crashed on or reported, in order.
+  [[nodiscard]] std::vector<std::string> misuses() const;
+
+  int init(libusb_context** context) override;
+  void exit(libusb_context* context) override;
+  ssize_t getDeviceList(libusb_context* context, libusb_device*** list) override;
+  void freeDeviceList(libusb_device** list, int unrefDevices) override;
+  libusb_device* refDevice(libusb_device* device) override;
+  void unrefDevice(libusb_device* device) override;
+  int deviceDescriptor(libusb_device* device, libusb_device_descriptor* descriptor) override;
+  int configDescriptor(libusb_device* device, std::uint8_t index,
+                       libusb_config_descriptor** config) override;
+  void freeConfigDescriptor(libusb_config_descriptor* config) override;
+  std::uint8_t busNumber(libusb_device* device) override;
+  std::uint8_t deviceAddress(libusb_device* device) override;
+  int open(libusb_device* device, libusb_device_handle** handle) override;
+  void close(libusb_device_handle* handle) override;
+  int getConfiguration(libusb_device_handle* handle, int* configuration) override;
+  int setConfiguration(libusb_device_handle* handle, int configuration) override;
+  int claimInterface(libusb_device_handle* handle, int interface) override;
+  int releaseInterface(libusb_device_handle* handle, int interface) override;
+  int detachKernelDriver(libusb_device_handle* handle, int interface) override;
+  int setAutoDetachKernelDriver(libusb_device_handle* handle, int enable) override;
+  int resetDevice(libusb_device_handle* handle) override;
+  int stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index, unsigned char* data,
+                            int length) override;
+  int controlTransfer(libusb_device_handle* handle, std::uint8_t requestType, std::uint8_t request,
+                      std::uint16_t value, std::uint16_t index, unsigned char* data,
+                      std::uint16_t length, unsigned int timeoutMs) override;
+  int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
+                   int length, int* transferred, unsigned int timeoutMs) override;
+  void unsupported(const char* call) override;
+
+ private:
+  struct Port {
+    PortSpec spec;
+    std::unique_ptr<Ft245r> bridge;
+    PortState state;
+    std::uint32_t generation = 0;  // a new one after re-enumeration
+    bool claimed = false;
+  };
+  struct Context {
+    bool alive = true;
+  };
+  struct DeviceRef {
+    Context* context = nullptr;  // cleared when its context exits, as libusb does
+    std::size_t port = 0;
+    std::uint32_t generation = 0;
+    int refs = 0;
+  };
+  struct Handle {
+    DeviceRef* device = nullptr;
+    bool open = true;
+    bool autoDetach = false;
+    bool claimed = false;
+    bool reattach = false;  // the serial driver was detached on claiming
+  };
+
+  void misuse(std::string what);
+  DeviceRef* deviceRef(libusb_device* device, const char* call);
+  Handle* handleFor(libusb_device_handle* handle, const char* call);
+  // The port behind a usable handle; nothing when it is gone.
+  Port* livePort(const Handle& handle);
+  // A transfer on a port that never answers: it ends at its time-out, if it has one.
+  int wedgedTransfer(Port& port, unsigned int timeoutMs);
+  int vendorRequest(Port& port, std::uint8_t request, std::uint16_t value, unsigned char* data,
+                    std::uint16_t length);
+
+  mutable std::mutex mutex_;
+  Time now_{};
+  std::vector<Port> ports_;
+  std::vector<std::unique_ptr<Context>> contexts_;
+  std::vector<std::unique_ptr<DeviceRef>> devices_;
+  std::vector<std::unique_ptr<Handle>> handles_;
+  std::unordered_set<const void*> configs_;
+  std::vector<std::string> misuses_;
+};
+
+}  // namespace usbsim
