@@ -75,6 +75,13 @@ void Bus::wedge(std::size_t port) {
   ports_.at(port).spec.wedged = true;
 }
 
+void Bus::forceLatency(std::size_t port, std::uint8_t ms) {
+  std::lock_guard lock(mutex_);
+  Port& p = ports_.at(port);
+  p.bridge->forceLatency(ms);
+  p.state.latencyMs = ms;
+}
+
 void Bus::unplug(std::size_t port) {
   std::lock_guard lock(mutex_);
   ports_.at(port).state.plugged = false;

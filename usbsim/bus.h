@@ -56,6 +56,8 @@ class Bus final : public LibusbApi {
   void unplug(std::size_t port);
   // From now on the port answers no transfer.
   void wedge(std::size_t port);
+  // Sets the bridge's latency timer as another program would have left it.
+  void forceLatency(std::size_t port, std::uint8_t ms);
   [[nodiscard]] PortState state(std::size_t port) const;
   // The device on a port's FIFO side; use only while no other thread uses the bus.
   [[nodiscard]] emu::Device* device(std::size_t port);

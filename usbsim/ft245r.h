@@ -56,6 +56,7 @@ class Ft245r {
                 std::optional<std::uint64_t> deliverable);
 
   [[nodiscard]] bool setLatency(std::uint8_t ms);
+  void forceLatency(std::uint8_t ms) { latencyMs_ = ms; }
   [[nodiscard]] std::uint8_t latency() const { return latencyMs_; }
   void setBitMode(std::uint8_t mode) { bitMode_ = mode; }
   [[nodiscard]] std::uint8_t bitMode() const { return bitMode_; }

@@ -17,19 +17,18 @@ std::optional<std::uint16_t> hexWord(std::string_view text) {
 
 std::optional<std::vector<UsbId>> parseUsbIds(std::string_view text) {
   std::vector<UsbId> ids;
-  while (!text.empty()) {
+  for (;;) {
     const std::size_t comma = text.find(',');
     const std::string_view pair = text.substr(0, comma);
-    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
     const std::size_t colon = pair.find(':');
     if (colon == std::string_view::npos) return std::nullopt;
     const auto vendor = hexWord(pair.substr(0, colon));
     const auto product = hexWord(pair.substr(colon + 1));
     if (!vendor || !product) return std::nullopt;
     ids.push_back(UsbId{*vendor, *product});
+    if (comma == std::string_view::npos) return ids;
+    text.remove_prefix(comma + 1);
   }
-  if (ids.empty()) return std::nullopt;
-  return ids;
 }
 
 const std::vector<UsbId>& builtInUsbIds() {
