@@ -80,9 +80,11 @@ void Bootloader::command(std::uint8_t byte) {
       ++greetings_;
       const Fault* fault = config_.faultAt("greeting", greetings_);
       const std::size_t length = fault != nullptr ? fault->number : kBootGreetingLength;
+      std::vector<std::uint8_t> greeting(length);
       for (std::size_t i = 0; i < length; ++i) {
-        queue(static_cast<std::uint8_t>(kGreetingText[i % kGreetingText.size()]));
+        greeting[i] = static_cast<std::uint8_t>(kGreetingText[i % kGreetingText.size()]);
       }
+      queue(greeting);
       break;
     }
     case 'e':

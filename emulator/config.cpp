@@ -12,17 +12,31 @@ enum class Argument { None, Hex, Decimal, Text, Address };
 struct FaultKind {
   std::string_view name;
   Argument argument;
+  std::uint32_t largest = 0;  // of a decimal argument
 };
+
+// Far more than the 30 greeting bytes and than the packets of the boot loader's whole flash,
+// and still a reply the emulator holds at once.
+constexpr std::uint32_t kMostGreetingBytes = 1024;
+constexpr std::uint32_t kMostAcknowledgedPackets = 65535;
 
 // Faults of the link layer first, then of the programmer, then of the boot loader.
 constexpr std::array kFaultKinds{
-    FaultKind{"writefail", Argument::None},  FaultKind{"shortwrite", Argument::None},
-    FaultKind{"readfail", Argument::None},   FaultKind{"unplug", Argument::None},
-    FaultKind{"closefail", Argument::None},  FaultKind{"silent", Argument::None},
-    FaultKind{"short", Argument::None},      FaultKind{"blockreply", Argument::Hex},
-    FaultKind{"final", Argument::Hex},       FaultKind{"ident", Argument::Text},
-    FaultKind{"corrupt", Argument::Address}, FaultKind{"greeting", Argument::Decimal},
-    FaultKind{"ackstop", Argument::Decimal}, FaultKind{"verifybyte", Argument::Hex},
+    FaultKind{"writefail", Argument::None},
+    FaultKind{"shortwrite", Argument::None},
+    FaultKind{"readfail", Argument::None},
+    FaultKind{"unplug", Argument::None},
+    FaultKind{"closefail", Argument::None},
+    FaultKind{"denied", Argument::None},
+    FaultKind{"silent", Argument::None},
+    FaultKind{"short", Argument::None},
+    FaultKind{"blockreply", Argument::Hex},
+    FaultKind{"final", Argument::Hex},
+    FaultKind{"ident", Argument::Text},
+    FaultKind{"corrupt", Argument::Address},
+    FaultKind{"greeting", Argument::Decimal, kMostGreetingBytes},
+    FaultKind{"ackstop", Argument::Decimal, kMostAcknowledgedPackets},
+    FaultKind{"verifybyte", Argument::Hex},
     FaultKind{"leavefail", Argument::None},
 };
 
@@ -105,7 +119,7 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
       ok = hasArgument && parseHex(argument, fault.bytes);
       break;
     case Argument::Decimal:
-      ok = hasArgument && parseDecimal(argument, fault.number);
+      ok = hasArgument && parseDecimal(argument, fault.number) && fault.number <= kind->largest;
       break;
     case Argument::Text:
       ok = hasArgument && !argument.empty() && argument.size() <= 16;
@@ -115,7 +129,12 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
       ok = hasArgument && parseAddress(argument, fault.number);
       break;
   }
-  if (!ok) error = "bad argument for fault '" + fault.kind + "': '" + std::string(text) + "'";
+  if (!ok) {
+    error = "bad argument for fault '" + fault.kind + "': '" + std::string(text) + "'";
+    if (kind->argument == Argument::Decimal) {
+      error += " (a number from 0 to " + std::to_string(kind->largest) + ")";
+    }
+  }
   return ok;
 }
 

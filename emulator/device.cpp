@@ -34,13 +34,14 @@ std::size_t Device::take(std::uint8_t* data, std::size_t length) {
 }
 
 void Device::queue(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return;
-  output_.insert(output_.end(), bytes.begin(), bytes.end());
+  const std::span<const std::uint8_t> kept = bytes.first(std::min(bytes.size(), room()));
+  if (kept.empty()) return;
+  output_.insert(output_.end(), kept.begin(), kept.end());
   const Time ready = std::max(arrival_, busyUntil_);
   if (!runs_.empty() && runs_.back().ready == ready) {
-    runs_.back().count += bytes.size();
+    runs_.back().count += kept.size();
   } else {
-    runs_.push_back(ReadyRun{bytes.size(), ready});
+    runs_.push_back(ReadyRun{kept.size(), ready});
   }
 }
 

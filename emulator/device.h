@@ -9,6 +9,10 @@
 
 namespace emu {
 
+// The most a device holds for the host: twice the largest chip. Like a real device whose
+// buffer is full, it loses whatever does not fit.
+inline constexpr std::size_t kOutputLimit = 32 * 1024 * 1024;
+
 // Bytes a device queued together, and when they are ready to go out.
 struct ReadyRun {
   std::size_t count = 0;
@@ -40,8 +44,11 @@ class Device {
   // Takes up to `length` queued bytes; never waits.
   std::size_t take(std::uint8_t* data, std::size_t length);
   [[nodiscard]] std::size_t queued() const { return output_.size() - head_; }
+  // What can still be queued before replies are lost.
+  [[nodiscard]] std::size_t room() const { return kOutputLimit - queued(); }
 
  protected:
+  // Queues what fits into the room left and drops the rest.
   void queue(std::span<const std::uint8_t> bytes);
   void queue(std::uint8_t byte) { queue(std::span(&byte, 1)); }
   // The device's own work, such as programming a page: what it queues later waits for it.

@@ -82,8 +82,11 @@ d2xx::Status EmulatedBackend::open(std::uint32_t index, d2xx::Handle& handle) {
   handle = d2xx::kNoHandle;
   if (index >= slots_.size()) return kFailed;
   Slot& slot = slots_[index];
+  if (!countCall(slot)) return kFailed;
+  // As the system's access rules refuse a user the device, before it is ever reached.
+  if (hits("denied", ++slot.openCount)) return d2xx::kAccessDenied;
   // A device is opened by one handle at a time, so a handle left open shows up here.
-  if (!countCall(slot) || slot.open) return kFailed;
+  if (slot.open) return kFailed;
   slot.open = true;
   slot.readTimeout = Time{};
   slot.calls.opens++;

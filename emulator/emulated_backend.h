@@ -69,6 +69,7 @@ class EmulatedBackend final : public d2xx::Backend {
     bool open = false;
     bool unplugged = false;
     std::uint32_t callCount = 0;
+    std::uint32_t openCount = 0;
     std::uint32_t writeCount = 0;
     std::uint32_t readCount = 0;
   };

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "chipbench/catalogue/catalogue.h"
+
 namespace emu {
 namespace {
 
 constexpr std::uint8_t kStart = 0x4D;
 constexpr std::uint8_t kEnd = 0x16;
 constexpr std::uint8_t kEscape = 0x6E;
-// Twice the largest chip: more than any sound request asks for.
+// Twice the largest chip: more than any sound write request asks for.
 constexpr std::uint64_t kMaxTransfer = 32 * 1024 * 1024;
 // Uploads come in blocks; a flash block is programmed page by page.
 constexpr std::uint32_t kFlashBlock = 512;
@@ -331,8 +333,10 @@ void Programmer::execute() {
 }
 
 void Programmer::download(std::uint64_t requested) {
-  // The programmer itself would stream forever; the emulator refuses what no chip holds.
-  if (requested > kMaxTransfer) return;
+  // The programmer itself would stream forever; the emulator refuses what no chip holds, and
+  // drops a request whose answer no longer fits, as a full buffer would.
+  static const std::uint32_t largestChip = chipbench::maxChipSize();
+  if (requested > largestChip || requested > room()) return;
   auto total = static_cast<std::uint32_t>(requested);
   if (config_.faultAt("short", requestNumber_) != nullptr && total > 0) total--;
   if (!chipPresent() || memory_.empty()) {
@@ -424,6 +428,8 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
     queue(kEr);
     return;
   }
+  // Dropped whole when its ticks no longer fit, so that a flood of requests costs no time.
+  if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
   std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
   for (std::uint16_t i = 0; i < ticks; ++i) {
     spend(kEraseTickTime);

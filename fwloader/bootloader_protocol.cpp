@@ -12,6 +12,12 @@ constexpr std::array<std::uint8_t, 1> kErase{'e'};
 constexpr std::array<std::uint8_t, 2> kVerify{'t', 'f'};
 constexpr std::array<std::uint8_t, 1> kLeave{'q'};
 
+bool openDevice(std::uint32_t index, d2xx::Handle& handle, bool& accessDenied) {
+  const d2xx::Status status = d2xx::open(index, handle);
+  if (status == d2xx::kAccessDenied) accessDenied = true;
+  return status == d2xx::kOk;
+}
+
 // Closes the handle of a failed step and gives no result.
 d2xx::Handle abandon(d2xx::Handle handle) {
   std::ignore = d2xx::close(handle);
@@ -27,13 +33,18 @@ bool writeAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes) {
 }
 
 d2xx::Handle OpenBootLoader(std::uint32_t index) {
+  bool accessDenied = false;
+  return OpenBootLoader(index, accessDenied);
+}
+
+d2xx::Handle OpenBootLoader(std::uint32_t index, bool& accessDenied) {
   d2xx::Handle handle = d2xx::kNoHandle;
-  if (d2xx::open(index, handle) != d2xx::kOk) return d2xx::kNoHandle;
+  if (!openDevice(index, handle, accessDenied)) return d2xx::kNoHandle;
   const bool cycled = d2xx::cyclePort(handle) == d2xx::kOk;
   std::ignore = d2xx::close(handle);
   if (!cycled) return d2xx::kNoHandle;
 
-  if (d2xx::open(index, handle) != d2xx::kOk) return d2xx::kNoHandle;
+  if (!openDevice(index, handle, accessDenied)) return d2xx::kNoHandle;
   if (d2xx::resetDevice(handle) != d2xx::kOk ||
       d2xx::setTimeouts(handle, kReadTimeoutMs, 0) != d2xx::kOk) {
     return abandon(handle);
@@ -42,7 +53,7 @@ d2xx::Handle OpenBootLoader(std::uint32_t index) {
   std::ignore = d2xx::close(handle);
   if (!purged) return d2xx::kNoHandle;
 
-  if (d2xx::open(index, handle) != d2xx::kOk) return d2xx::kNoHandle;
+  if (!openDevice(index, handle, accessDenied)) return d2xx::kNoHandle;
   if (!writeAll(handle, kGreeting)) return abandon(handle);
   std::array<std::uint8_t, kGreetingRequest> reply{};
   std::uint32_t got = 0;

@@ -20,6 +20,8 @@ enum class VerifyResult { Equal = 0, LinkFailure = 1, Differs = 2 };
 // Runs the three-stage opening sequence on one device index; on success the handle is open
 // and the boot loader has answered the greeting, otherwise nothing is left open.
 [[nodiscard]] d2xx::Handle OpenBootLoader(std::uint32_t index);
+// As above; `accessDenied` becomes true when the system's access rules refuse an open.
+[[nodiscard]] d2xx::Handle OpenBootLoader(std::uint32_t index, bool& accessDenied);
 
 [[nodiscard]] bool WaitAck(d2xx::Handle handle);
 [[nodiscard]] bool EraseFlash(d2xx::Handle handle);

@@ -26,9 +26,11 @@ std::span<const std::string_view> linesOf(ErrorKind kind) {
 
 }  // namespace
 
-int ReportFatalError(ErrorKind kind, d2xx::Handle handle, Console& console) {
+int ReportFatalError(ErrorKind kind, d2xx::Handle handle, Console& console,
+                     std::span<const std::string_view> hint) {
   if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
   printLines(console.out, linesOf(kind));
+  printLines(console.out, hint);
   WaitForKey(console);
   return kExitFailure;
 }

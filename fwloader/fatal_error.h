@@ -1,6 +1,9 @@
 // The four kinds of fatal error and their report.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 #include "common/d2xx/d2xx.h"
 #include "fwloader/console.h"
 
@@ -16,8 +19,9 @@ enum class ErrorKind {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;
 
-// Closes the handle if there is one, prints the kind's lines and waits for a key. Returns the
-// exit code the tool ends with.
-[[nodiscard]] int ReportFatalError(ErrorKind kind, d2xx::Handle handle, Console& console);
+// Closes the handle if there is one, prints the kind's lines and then `hint`, and waits for a
+// key. Returns the exit code the tool ends with.
+[[nodiscard]] int ReportFatalError(ErrorKind kind, d2xx::Handle handle, Console& console,
+                                   std::span<const std::string_view> hint = {});
 
 }  // namespace fwloader

@@ -1,5 +1,7 @@
 #include "fwloader/loader_run.h"
 
+#include <span>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -16,11 +18,11 @@ namespace fwloader {
 namespace {
 
 // Every device gets the opening sequence; the last one that answers is used.
-d2xx::Handle chooseDevice(std::uint32_t count) {
-  if (count <= 1) return OpenBootLoader(0);
+d2xx::Handle chooseDevice(std::uint32_t count, bool& accessDenied) {
+  if (count <= 1) return OpenBootLoader(0, accessDenied);
   d2xx::Handle chosen = d2xx::kNoHandle;
   for (std::uint32_t index = 0; index < count; ++index) {
-    const d2xx::Handle handle = OpenBootLoader(index);
+    const d2xx::Handle handle = OpenBootLoader(index, accessDenied);
     if (handle == d2xx::kNoHandle) continue;
     // A boot loader passed over is not used again, so its handle is not kept open.
     if (chosen != d2xx::kNoHandle) std::ignore = d2xx::close(chosen);
@@ -45,8 +47,13 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
   std::uint32_t count = 0;
   const bool listed = d2xx::createDeviceList(count) == d2xx::kOk;
   if (listed && count == 0) return ReportFatalError(ErrorKind::NoDevice, d2xx::kNoHandle, console);
-  const d2xx::Handle handle = chooseDevice(listed ? count : 0);
-  if (handle == d2xx::kNoHandle) return ReportFatalError(ErrorKind::UsbPort, handle, console);
+  bool accessDenied = false;
+  const d2xx::Handle handle = chooseDevice(listed ? count : 0, accessDenied);
+  if (handle == d2xx::kNoHandle) {
+    std::span<const std::string_view> hint;
+    if (accessDenied) hint = text::kAccessDeniedHint;
+    return ReportFatalError(ErrorKind::UsbPort, handle, console, hint);
+  }
 
   printLabel(console, text::kEraseLabel);
   if (!EraseFlash(handle)) {

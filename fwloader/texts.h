@@ -32,6 +32,11 @@ inline constexpr std::string_view kUsbError[] = {"- Błąd portu USB !",
 inline constexpr std::string_view kLinkError[] = {"- Błąd komunikacji !",
                                                   "- Urządzenie nie odpowiada.\n"};
 inline constexpr std::string_view kVerifyError[] = {"- Błąd weryfikacji !\n"};
+// After kUsbError when the system's access rules refused this user the device.
+inline constexpr std::string_view kAccessDeniedHint[] = {
+    "- Urządzenie jest podłączone, ale ten użytkownik nie ma do niego dostępu.",
+    "- Zainstaluj regułę udev: sudo bash scripts/setup --udev",
+    "  (albo jako root: cmake --install),", "  a potem odłącz urządzenie i podłącz je ponownie.\n"};
 
 // Validation messages; the formats take printf arguments.
 inline constexpr std::string_view kInvalidFile = "- Nieprawidłowy plik.";

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -91,12 +92,21 @@ void SyncFolder(const fs::path& target) {
   if (directory.valid()) std::ignore = ::fsync(directory.get());
 }
 
-// Saving through a symbolic link replaces the file it names, not the link.
-fs::path ResolvedTarget(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_symlink(path, error)) return path;
-  fs::path resolved = fs::weakly_canonical(path, error);
-  return error ? path : resolved;
+// Saving through a symbolic link writes the file it names, not the link, even when that file
+// does not exist yet; the folders on the way are left to the system. Nothing for a link that
+// cannot be read or that leads round in a circle.
+std::optional<fs::path> ResolvedTarget(fs::path path) {
+  // As many links as the system follows in one path.
+  constexpr int kMaxLinks = 40;
+  for (int followed = 0; followed <= kMaxLinks; ++followed) {
+    std::error_code error;
+    if (!fs::is_symlink(path, error)) return path;
+    const fs::path next = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    // A relative target is relative to the folder that holds the link.
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -122,7 +132,9 @@ LoadResult LoadBinaryFile(ChipBuffers& buffers, const fs::path& path) {
 }
 
 bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize, const fs::path& path) {
-  const fs::path target = ResolvedTarget(path);
+  const std::optional<fs::path> resolved = ResolvedTarget(path);
+  if (!resolved) return false;
+  const fs::path& target = *resolved;
   struct stat existing {};
   const bool replacing = ::stat(target.c_str(), &existing) == 0;
   // A folder, a device or a file the user may not write is not replaced.

@@ -22,10 +22,11 @@ enum class LoadResult : std::uint8_t {
 // failure `buffer` is unchanged.
 [[nodiscard]] LoadResult LoadBinaryFile(ChipBuffers& buffers, const std::filesystem::path& path);
 
-// Writes the first chipSize bytes of `buffer` to a file. An existing file is replaced only by a
-// complete new one: a failed save leaves it as it was. Once the write has been attempted, the
-// bytes of `buffer` from chipSize up to the capacity are 0xFF; if the file cannot be created,
-// `buffer` is unchanged. True when the file holds all chipSize bytes.
+// Writes the first chipSize bytes of `buffer` to a file; through a symbolic link, to the file it
+// names, created if need be. An existing file is replaced only by a complete new one: a failed
+// save leaves it as it was. Once the write has been attempted, the bytes of `buffer` from
+// chipSize up to the capacity are 0xFF; if the file cannot be created, `buffer` is unchanged.
+// True when the file holds all chipSize bytes.
 [[nodiscard]] bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize,
                                    const std::filesystem::path& path);
 

@@ -17,18 +17,20 @@ void closeIfOpen(d2xx::Handle handle) {
 
 }  // namespace
 
-void openProgrammer(std::uint32_t index, d2xx::Handle& handle) {
+d2xx::Status openProgrammer(std::uint32_t index, d2xx::Handle& handle) {
   handle = d2xx::kNoHandle;
   d2xx::Handle opened = d2xx::kNoHandle;
-  if (d2xx::open(index, opened) != d2xx::kOk) return;
+  const d2xx::Status status = d2xx::open(index, opened);
+  if (status != d2xx::kOk) return status;
   std::ignore = d2xx::setTimeouts(opened, kLinkReadTimeoutMs, 0);
   IdentityReply reply{};
   if (queryIdentity(opened, reply) != kResultOk ||
       !std::equal(kIdentityText.begin(), kIdentityText.end(), reply.begin())) {
     closeIfOpen(opened);
-    return;
+    return d2xx::kOk;
   }
   handle = opened;
+  return d2xx::kOk;
 }
 
 bool firmwareAccepted(const IdentityReply& identReply) {
@@ -45,20 +47,27 @@ void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify)
   if (listed == d2xx::kOk && state.deviceCount == 0)
     return goOffline(DiscoveryMessage::NoProgrammer);
 
+  // A refused open is worth telling the user about only when nothing else answers.
+  bool accessDenied = false;
+  const auto tryOpen = [&accessDenied](std::uint32_t index, d2xx::Handle& handle) {
+    if (openProgrammer(index, handle) == d2xx::kAccessDenied) accessDenied = true;
+  };
   if (state.deviceCount <= 1) {
-    openProgrammer(0, state.deviceHandle);
+    tryOpen(0, state.deviceHandle);
   } else {
     // The last device that answers wins; the ones it supersedes are closed at once.
     state.deviceHandle = d2xx::kNoHandle;
     for (std::uint32_t index = 0; index < state.deviceCount; ++index) {
       d2xx::Handle found = d2xx::kNoHandle;
-      openProgrammer(index, found);
+      tryOpen(index, found);
       if (found == d2xx::kNoHandle) continue;
       closeIfOpen(state.deviceHandle);
       state.deviceHandle = found;
     }
   }
-  if (state.deviceHandle == d2xx::kNoHandle) return goOffline(DiscoveryMessage::NoResponse);
+  if (state.deviceHandle == d2xx::kNoHandle) {
+    return goOffline(accessDenied ? DiscoveryMessage::AccessDenied : DiscoveryMessage::NoResponse);
+  }
   if (queryIdentity(state.deviceHandle, state.identReply) != kResultOk) {
     return goOffline(DiscoveryMessage::NoResponse);
   }

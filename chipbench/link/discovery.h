@@ -22,6 +22,7 @@ struct ProgrammerState {
 enum class DiscoveryMessage {
   NoProgrammer,  // no device at all
   NoResponse,    // no device answered as a programmer
+  AccessDenied,  // as NoResponse, and the system's access rules refused at least one open
   Firmware,      // a programmer whose firmware this program cannot drive
 };
 
@@ -30,8 +31,8 @@ using DiscoveryNotifier = std::function<void(DiscoveryMessage, const IdentityRep
 inline constexpr std::uint32_t kLinkReadTimeoutMs = 2000;
 
 // Opens the device at `index` and keeps it when it answers as a programmer; `handle` is 0
-// otherwise (and a device that was opened is closed again).
-void openProgrammer(std::uint32_t index, d2xx::Handle& handle);
+// otherwise (and a device that was opened is closed again). Returns the status of the open.
+d2xx::Status openProgrammer(std::uint32_t index, d2xx::Handle& handle);
 
 // True for firmware 1.4x.
 [[nodiscard]] bool firmwareAccepted(const IdentityReply& identReply);

@@ -27,6 +27,10 @@ bool accepted(const Reply& reply, AcceptanceRule rule) {
   return rule == AcceptanceRule::Flash || reply[0] == 'N' || reply[1] == 'X';
 }
 
+// A programmer that keeps sending ticks, or anything else, without ever finishing would hold
+// the worker for ever; four times the chip's ticks is far more than any chip takes.
+constexpr std::uint64_t kEraseRepliesPerTick = 4;
+
 unsigned readFinalReply(d2xx::Handle handle) {
   Reply reply{};
   if (!readReply(handle, reply)) return kUploadFinalMissing;
@@ -78,7 +82,9 @@ unsigned downloadStream(d2xx::Handle handle, ProgressSink& progress, std::uint32
 
 unsigned awaitEraseTicks(d2xx::Handle handle, ProgressSink& progress, std::uint32_t ticks) {
   progress.progressBegin(ticks);
-  while (true) {
+  const std::uint64_t allowed = kEraseRepliesPerTick * ticks;
+  std::uint32_t stepped = 0;
+  for (std::uint64_t replies = 0; replies <= allowed; ++replies) {
     Reply reply{};
     std::uint32_t got = 0;
     const d2xx::Status status = d2xx::read(handle, reply.data(), 2, got);
@@ -90,8 +96,13 @@ unsigned awaitEraseTicks(d2xx::Handle handle, ProgressSink& progress, std::uint3
       return kResultOk;
     }
     if (got == 2 && is(reply, 'E', 'R')) return kEraseError;
-    if (got == 2 && is(reply, 'C', 'L')) progress.progressStep();
+    // Ticks past the chip's count would carry the bar beyond its end and back at "OK".
+    if (got == 2 && is(reply, 'C', 'L') && stepped < ticks) {
+      progress.progressStep();
+      ++stepped;
+    }
   }
+  return kEraseTimeout;
 }
 
 unsigned awaitBlockReplies(d2xx::Handle handle, ProgressSink& progress, std::uint32_t count) {

@@ -32,7 +32,8 @@ enum class DownloadStepping {
                                       std::uint32_t total, std::uint8_t* destination,
                                       DownloadStepping stepping);
 
-// Waits for "CL" ticks until "OK". Codes 0, 2, 3, 4.
+// Waits for "CL" ticks until "OK"; more than four times `ticks` other replies end it as a
+// time-out. Codes 0, 2, 3, 4.
 [[nodiscard]] unsigned awaitEraseTicks(d2xx::Handle handle, ProgressSink& progress,
                                        std::uint32_t ticks);
 

@@ -20,6 +20,13 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
       show(caption, CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE),
            CatalogBox(TextKey::MSG_NO_RESPONSE_OFFLINE));
       return;
+    case DiscoveryMessage::AccessDenied: {
+      // Shown, not hidden in the details: without it the user cannot get out of DEMO mode.
+      const std::string text = std::string(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE)) + "\n\n" +
+                               std::string(CatalogText(TextKey::MSG_ACCESS_DENIED_HINT));
+      show(caption, text, CatalogBox(TextKey::MSG_NO_RESPONSE_OFFLINE));
+      return;
+    }
     case DiscoveryMessage::Firmware: {
       const FirmwareCharacters installed{identReply[13], identReply[14], identReply[15]};
       show(caption, FirmwareMessage(CurrentLanguage(), installed), BoxKind::Plain);

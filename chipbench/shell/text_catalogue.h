@@ -55,6 +55,7 @@ enum class TextKey : std::uint8_t {
   // Programmer discovery
   MSG_NO_PROGRAMMER,
   MSG_NO_RESPONSE_OFFLINE,
+  MSG_ACCESS_DENIED_HINT,
   FW_REQUIRED_LABEL,
   FW_INSTALLED_LABEL,
   FW_OFFLINE_NOTICE,

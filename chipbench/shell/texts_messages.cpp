@@ -17,6 +17,24 @@ constexpr TextRow kRows[] = {
      BoxKind::Error,
      {"Programator nie odpowiada - tryb DEMO", "Programmiergerät antwortet nicht - DEMO Version",
       "Programmer does not respond - DEMO mode", "Programator ne reagira - DEMO način rada"}},
+    {TextKey::MSG_ACCESS_DENIED_HINT,
+     BoxKind::None,
+     {"Programator został znaleziony, ale ten użytkownik nie ma do niego dostępu.\n"
+      "Zainstaluj regułę udev: sudo bash scripts/setup --udev\n"
+      "(albo jako root: cmake --install),\n"
+      "a potem odłącz programator i podłącz go ponownie.",
+      "Das Programmiergerät wurde gefunden, aber dieser Benutzer darf es nicht öffnen.\n"
+      "Installiere die udev-Regel: sudo bash scripts/setup --udev\n"
+      "(oder als root: cmake --install),\n"
+      "stecke dann das Programmiergerät ab und wieder an.",
+      "The programmer was found, but this user may not open it.\n"
+      "Install the udev rule: sudo bash scripts/setup --udev\n"
+      "(or as root: cmake --install),\n"
+      "then unplug the programmer and plug it in again.",
+      "Programator je pronađen, ali ovaj korisnik nema pravo pristupa.\n"
+      "Instaliraj udev pravilo: sudo bash scripts/setup --udev\n"
+      "(ili kao root: cmake --install),\n"
+      "zatim odspoji programator i ponovno ga spoji."}},
     {TextKey::FW_REQUIRED_LABEL,
      BoxKind::None,
      {"Wymagany firmware:", "Firmware notwendig:", "Required firmware:", "Traženi firmware:"}},

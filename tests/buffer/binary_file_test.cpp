@@ -179,13 +179,58 @@ TEST_F(BinaryFileTest, SaveReplacesAnExistingFileKeepingItsPermissions) {
   EXPECT_EQ(Names(), std::vector<std::string>{"chip.bin"});
 }
 
-TEST_F(BinaryFileTest, SaveThroughASymbolicLinkReplacesTheFileItNames) {
-  WriteFile(folder_ / "real.bin", testing::RandomBytes(300, 16));
-  fs::create_symlink("real.bin", folder_ / "link.bin");
+// Saving through a link writes the file it names, whether that file is there yet or not, and
+// leaves every link as it was. Each case has a folder of its own with a "sub" folder in it.
+TEST_F(BinaryFileTest, SaveThroughSymbolicLinksWritesTheFileTheyName) {
+  struct Link {
+    const char* at;
+    std::string to;  // as stored in the link
+  };
+  struct Case {
+    const char* name;
+    std::vector<Link> links;
+    const char* saveAs;
+    const char* written;
+    bool writtenExists;
+  };
+  const std::string absoluteMissing = (folder_ / "absolute" / "sub" / "real.bin").string();
+  const Case cases[] = {
+      {"plain", {}, "chip.bin", "chip.bin", false},
+      {"plain-existing", {}, "chip.bin", "chip.bin", true},
+      {"existing", {{"link.bin", "real.bin"}}, "link.bin", "real.bin", true},
+      {"missing", {{"link.bin", "real.bin"}}, "link.bin", "real.bin", false},
+      {"chain", {{"a.bin", "b.bin"}, {"b.bin", "sub/real.bin"}}, "a.bin", "sub/real.bin", false},
+      {"relative-to-link", {{"sub/link.bin", "../real.bin"}}, "sub/link.bin", "real.bin", false},
+      {"absolute", {{"link.bin", absoluteMissing}}, "link.bin", "sub/real.bin", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path base = folder_ / c.name;
+    fs::create_directories(base / "sub");
+    const Bytes old = testing::RandomBytes(300, 16);
+    if (c.writtenExists) WriteFile(base / c.written, old);
+    for (const Link& link : c.links) fs::create_symlink(link.to, base / link.at);
 
-  ASSERT_TRUE(WriteBinaryFile(buffers_, 256, folder_ / "link.bin"));
-  EXPECT_TRUE(fs::is_symlink(folder_ / "link.bin"));
-  EXPECT_EQ(ReadFile(folder_ / "real.bin"), Bytes(before_.begin(), before_.begin() + 256));
+    ASSERT_TRUE(WriteBinaryFile(buffers_, 256, base / c.saveAs));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(base / c.written)));
+    EXPECT_EQ(ReadFile(base / c.written), Bytes(before_.begin(), before_.begin() + 256));
+    for (const Link& link : c.links) {
+      std::error_code notALink;
+      EXPECT_EQ(fs::read_symlink(base / link.at, notALink), link.to) << link.at;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(base)) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".chipbench-")) << entry.path();
+    }
+  }
+}
+
+TEST_F(BinaryFileTest, SaveThroughALinkThatLeadsRoundInACircleFails) {
+  fs::create_symlink("b.bin", folder_ / "a.bin");
+  fs::create_symlink("a.bin", folder_ / "b.bin");
+  EXPECT_FALSE(WriteBinaryFile(buffers_, 256, folder_ / "a.bin"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "a.bin"));
+  EXPECT_EQ(Image(), before_);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.bin", "b.bin"}));
 }
 
 TEST_F(BinaryFileTest, SaveThatCannotCreateTheFileLeavesTheBuffer) {

@@ -67,6 +67,10 @@ TEST(Config, RefusesBadSettings) {
                         Case{"fault=silent:1", "bad argument"},
                         Case{"fault=silent@0", "occurrence"},
                         Case{"fault=greeting:x", "bad argument"},
+                        Case{"fault=greeting:4000000000", "'greeting': 'greeting:4000000000'"},
+                        Case{"fault=greeting:1025", "from 0 to 1024"},
+                        Case{"fault=ackstop:65536", "from 0 to 65535"},
+                        Case{"fault=denied:1", "bad argument"},
                         Case{"trace=", "trace"},
                         Case{"rate=0", "rate"},
                         Case{"rate=99", "rate"},
@@ -176,6 +180,25 @@ TEST(Backend, ADeviceOpensOnceAtATime) {
   ASSERT_EQ(backend.close(first), d2xx::kOk);
   EXPECT_NE(backend.close(first), d2xx::kOk);
   EXPECT_EQ(backend.open(0, again), d2xx::kOk);
+}
+
+TEST(Backend, DeniedOpenSaysAccessWasRefused) {
+  struct Case {
+    const char* setting;
+    std::vector<d2xx::Status> opens;
+  };
+  for (const Case& c : {Case{"fault=denied", {d2xx::kAccessDenied, d2xx::kAccessDenied}},
+                        Case{"fault=denied@2", {d2xx::kOk, d2xx::kAccessDenied, d2xx::kOk}}}) {
+    auto backend = make(c.setting);
+    for (std::size_t i = 0; i < c.opens.size(); ++i) {
+      d2xx::Handle handle = 0;
+      EXPECT_EQ(backend.open(0, handle), c.opens[i]) << c.setting << ", open " << i + 1;
+      EXPECT_EQ(handle != d2xx::kNoHandle, c.opens[i] == d2xx::kOk);
+      if (handle != d2xx::kNoHandle) {
+        EXPECT_EQ(backend.close(handle), d2xx::kOk);
+      }
+    }
+  }
 }
 
 TEST(Backend, UnpluggedDeviceFailsEveryCallFromThenOn) {

@@ -114,4 +114,33 @@ TEST(FwloaderRun, ACompleteRunLeavesTheBootLoaderAndClosesEveryHandle) {
   EXPECT_EQ(backend.calls(1).resets, 2U);
 }
 
+// No boot loader found: the hint follows the USB error only when the access rules refused an
+// open, whichever of the three openings it was.
+TEST(FwloaderRun, ARefusedOpenSaysHowToGetAccess) {
+  const std::string usbError = "- Błąd portu USB !\n- Brak komunikacji z urządzeniem.\n\n";
+  const std::string hint =
+      "- Urządzenie jest podłączone, ale ten użytkownik nie ma do niego dostępu.\n"
+      "- Zainstaluj regułę udev: sudo bash scripts/setup --udev\n"
+      "  (albo jako root: cmake --install),\n"
+      "  a potem odłącz urządzenie i podłącz je ponownie.\n\n";
+  const struct {
+    const char* setting;
+    bool hint;
+  } cases[] = {{"devices=bootloader,fault=denied", true},
+               {"devices=bootloader,fault=denied@3", true},
+               {"devices=other+bootloader,fault=denied", true},
+               {"devices=other", false},
+               {"devices=bootloader,fault=unplug", false}};
+  const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);
+  for (const auto& c : cases) {
+    auto& backend = fwtest::useEmulator(c.setting);
+    const Outcome result = run(test->image);
+    EXPECT_EQ(result.exitCode, 1) << c.setting;
+    const std::string expected = usbError + (c.hint ? hint : "") + "Naciśnij Enter";
+    EXPECT_NE(result.output.find(expected), std::string::npos) << c.setting << "\n"
+                                                               << result.output;
+    EXPECT_FALSE(backend.isOpen(0));
+  }
+}
+
 }  // namespace

@@ -60,7 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"fault=ident:Morva-7258", DiscoveryMessage::NoResponse, -1},
                     Case{"fault=short", DiscoveryMessage::NoResponse, -1},
                     // The kept device stops answering before the second identity query.
-                    Case{"fault=silent@2", DiscoveryMessage::NoResponse, 0}));
+                    Case{"fault=silent@2", DiscoveryMessage::NoResponse, 0},
+                    // Only an open the access rules refused changes the message.
+                    Case{"fault=denied", DiscoveryMessage::AccessDenied, -1},
+                    Case{"devices=other+programmer,fault=denied", DiscoveryMessage::AccessDenied,
+                         -1},
+                    Case{"fault=denied@2", std::nullopt, 0},
+                    Case{"fault=unplug", DiscoveryMessage::NoResponse, -1}));
 
 TEST(Discovery, FirmwareMessageCarriesTheInstalledVersion) {
   for (const char* firmware : {"139", "240"}) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "chipbench/link/result_codes.h"
 #include "tests/support/emulated_devices.h"
 #include "tests/support/progress_recorder.h"
+#include "tests/support/scripted_backend.h"
 
 namespace chipbench {
 namespace {
@@ -199,6 +201,31 @@ TEST(Progress, FlashEraseStopsWhereTheTicksStopped) {
   ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, progress), kEraseTimeout);
   EXPECT_EQ(progress.steps, 1600U);
   EXPECT_TRUE(progress.sets.empty());
+}
+
+// A programmer that never finishes an erase must not hold the worker for ever: more than four
+// times the chip's ticks in other replies end the wait as a time-out, even if "OK" would follow.
+TEST(EraseTicks, EndlessRepliesEndAsATimeOut) {
+  constexpr std::uint16_t kTicks = 50;
+  struct Case {
+    std::vector<std::uint8_t> reply;
+    std::size_t count;
+    unsigned result;
+  };
+  const Case cases[] = {
+      {{'C', 'L'}, 4 * kTicks, kResultOk},           {{'C', 'L'}, 4 * kTicks + 1, kEraseTimeout},
+      {{0x00, 0x00}, 4 * kTicks + 1, kEraseTimeout}, {{'A', 'B'}, 4 * kTicks + 1, kEraseTimeout},
+      {{'C'}, 4 * kTicks + 1, kEraseTimeout},
+  };
+  for (const Case& c : cases) {
+    std::deque<testsupport::ScriptedBackend::Reply> script(c.count, {d2xx::kOk, c.reply});
+    script.push_back({d2xx::kOk, {'O', 'K'}});
+    d2xx::setBackend(std::make_unique<testsupport::ScriptedBackend>(std::move(script)));
+    ProgressRecorder progress;
+    EXPECT_EQ(flashErase(1, 'A', 4, kTicks, progress), c.result)
+        << testing::PrintToString(c.reply) << " x" << c.count;
+    EXPECT_FALSE(progress.movedBack);
+  }
 }
 
 }  // namespace

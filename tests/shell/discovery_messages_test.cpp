@@ -4,6 +4,7 @@
 
 #include "chipbench/shell/current_language.h"
 #include "chipbench/shell/discovery_messages.h"
+#include "chipbench/shell/text_catalogue.h"
 
 namespace chipbench {
 namespace {
@@ -39,6 +40,19 @@ TEST(DiscoveryMessages, EachOutcomeHasItsTextAndBox) {
   EXPECT_EQ(firmware.box, BoxKind::Plain);
   EXPECT_EQ(firmware.text.substr(0, firmware.text.find("\n\n")),
             "Required firmware: 1.4x\nInstalled firmware: 2.40");
+}
+
+// A refused open keeps the message of a silent programmer and adds how to get access.
+TEST(DiscoveryMessages, AccessDeniedAddsTheHintInEveryLanguage) {
+  for (const Language language :
+       {Language::Polish, Language::German, Language::English, Language::Croatian}) {
+    const Shown denied = show(DiscoveryMessage::AccessDenied, language);
+    EXPECT_EQ(denied.text, std::string(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE, language)) +
+                               "\n\n" +
+                               std::string(CatalogText(TextKey::MSG_ACCESS_DENIED_HINT, language)));
+    EXPECT_NE(denied.text.find("sudo bash scripts/setup --udev"), std::string::npos);
+    EXPECT_EQ(denied.box, BoxKind::Error);
+  }
 }
 
 TEST(DiscoveryMessages, FollowTheCurrentLanguage) {

@@ -66,6 +66,32 @@ TEST(StartUp, WithoutAProgrammerTheTitleSaysDemoInEveryLanguage) {
   }
 }
 
+// A programmer the system does not let this user open: DEMO mode, and the message says how to
+// get access. A device that merely does not answer gets the message alone.
+TEST(StartUp, ARefusedOpenSaysHowToGetAccess) {
+  const struct {
+    const char* emulator;
+    bool hint;
+  } cases[] = {{"devices=programmer,fault=denied", true},
+               {"devices=other+programmer,fault=denied", true},
+               {"devices=other", false}};
+  const std::uint16_t identifiers[] = {0x0415, 0x0407, 0x0409, 0x041A};
+  for (const auto& c : cases) {
+    for (std::uint16_t identifier : identifiers) {
+      Shell shell(c.emulator, identifier);
+      const Language language = LanguageFromIdentifier(identifier);
+      std::string expected(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE, language));
+      if (c.hint)
+        expected += "\n\n" + std::string(CatalogText(TextKey::MSG_ACCESS_DENIED_HINT, language));
+      EXPECT_EQ(shell.ui.title, Caption(language) + "   -   DEMO") << c.emulator;
+      ASSERT_EQ(shell.startUpMessages.size(), 1U) << c.emulator;
+      EXPECT_EQ(shell.startUpMessages[0].text, expected) << c.emulator;
+      EXPECT_EQ(shell.startUpMessages[0].box, BoxKind::Error);
+      EXPECT_TRUE(shell.state.programmer.offline);
+    }
+  }
+}
+
 TEST(StartUp, WithAProgrammerTheTitleIsPlainAndNothingIsSaid) {
   Shell shell("devices=programmer");
   EXPECT_EQ(shell.ui.title, "Morva-7259 Flash Programmer");
