@@ -118,5 +118,17 @@ TEST(ChipbenchOverUsb, AnUnrelatedAdapterOnTheBusIsLeftAsItWas) {
   EXPECT_TRUE(usb.bus.state(1).serialDriverBound);
 }
 
+TEST(ChipbenchOverUsb, AProgrammerTheUserMayNotOpenSaysHowToGetAccess) {
+  SimulatedUsb usb;
+  usbsim::PortSpec spec = usbsim::programmerPort("chip=W25Q64", kMegabyteRate);
+  spec.accessDenied = true;
+  usb.bus.plug(std::move(spec));
+  Shell shell(Shell::InstalledBackend{});
+  EXPECT_TRUE(shell.state.programmer.offline);
+  ASSERT_EQ(shell.startUpMessages.size(), 1U);
+  EXPECT_NE(shell.startUpMessages[0].text.find("sudo bash scripts/setup --udev"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace chipbench

@@ -47,4 +47,18 @@ TEST(FwloaderOverUsb, WritesTheImageAndHandsTheAdapterBack) {
   EXPECT_TRUE(usb.bus.state(1).serialDriverBound);
 }
 
+TEST(FwloaderOverUsb, ABootLoaderTheUserMayNotOpenSaysHowToGetAccess) {
+  SimulatedUsb usb;
+  usbsim::PortSpec loader = usbsim::bootLoaderPort("", 1'000'000);
+  loader.accessDenied = true;
+  usb.bus.plug(std::move(loader));
+  const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);
+  std::ostringstream out;
+  std::istringstream in;
+  fwloader::Console console{out, in, false};
+
+  EXPECT_NE(fwloader::RunLoader(test->image, console, std::chrono::milliseconds{0}), 0);
+  EXPECT_NE(out.str().find("sudo bash scripts/setup --udev"), std::string::npos) << out.str();
+}
+
 }  // namespace
