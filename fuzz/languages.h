@@ -1,0 +1,13 @@
+// The four languages every text exists in.
+#pragma once
+
+#include <array>
+
+#include "chipbench/shell/language.h"
+
+namespace fuzz {
+
+inline constexpr std::array kLanguages{chipbench::Language::Polish, chipbench::Language::German,
+                                       chipbench::Language::English, chipbench::Language::Croatian};
+
+}  // namespace fuzz
