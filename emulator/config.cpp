@@ -7,6 +7,24 @@
 namespace emu {
 namespace {
 
+// Text from the setting as an error shows it: printable ASCII as it is, any other byte as \xNN,
+// so that the message is always valid text.
+std::string quoted(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      constexpr char kDigits[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0x0F];
+    }
+  }
+  return shown;
+}
+
 enum class Argument { None, Hex, Decimal, Text, Address };
 
 struct FaultKind {
@@ -19,6 +37,8 @@ struct FaultKind {
 // and still a reply the emulator holds at once.
 constexpr std::uint32_t kMostGreetingBytes = 1024;
 constexpr std::uint32_t kMostAcknowledgedPackets = 65535;
+// Each programmer holds a whole chip; a bus has room for a few devices, not a thousand.
+constexpr std::size_t kMostDevices = 8;
 
 // Faults of the link layer first, then of the programmer, then of the boot loader.
 constexpr std::array kFaultKinds{
@@ -91,7 +111,7 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
   std::string_view spec = text;
   if (const auto at = spec.find('@'); at != std::string_view::npos) {
     if (!parseDecimal(spec.substr(at + 1), fault.at) || fault.at == 0) {
-      error = "the occurrence after '@' must be a number from 1 up: '" + std::string(text) + "'";
+      error = "the occurrence after '@' must be a number from 1 up: '" + quoted(text) + "'";
       return false;
     }
     spec = spec.substr(0, at);
@@ -106,7 +126,7 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
   const auto* kind = std::find_if(kFaultKinds.begin(), kFaultKinds.end(),
                                   [&](const FaultKind& k) { return k.name == spec; });
   if (kind == kFaultKinds.end()) {
-    error = "unknown fault '" + std::string(spec) + "'";
+    error = "unknown fault '" + quoted(spec) + "'";
     return false;
   }
   fault.kind = std::string(spec);
@@ -130,7 +150,7 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
       break;
   }
   if (!ok) {
-    error = "bad argument for fault '" + fault.kind + "': '" + std::string(text) + "'";
+    error = "bad argument for fault '" + fault.kind + "': '" + quoted(text) + "'";
     if (kind->argument == Argument::Decimal) {
       error += " (a number from 0 to " + std::to_string(kind->largest) + ")";
     }
@@ -141,7 +161,12 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
 bool parseDevices(std::string_view value, std::vector<DeviceKind>& devices, std::string& error) {
   devices.clear();
   if (value == "none") return true;
-  for (std::string_view name : split(value, '+')) {
+  const std::vector<std::string_view> names = split(value, '+');
+  if (names.size() > kMostDevices) {
+    error = "too many devices: at most " + std::to_string(kMostDevices);
+    return false;
+  }
+  for (std::string_view name : names) {
     if (name == "programmer") {
       devices.push_back(DeviceKind::Programmer);
     } else if (name == "bootloader") {
@@ -149,7 +174,7 @@ bool parseDevices(std::string_view value, std::vector<DeviceKind>& devices, std:
     } else if (name == "other") {
       devices.push_back(DeviceKind::Other);
     } else {
-      error = "unknown device '" + std::string(name) + "' (programmer, bootloader, other or none)";
+      error = "unknown device '" + quoted(name) + "' (programmer, bootloader, other or none)";
       return false;
     }
   }
@@ -158,7 +183,7 @@ bool parseDevices(std::string_view value, std::vector<DeviceKind>& devices, std:
 
 bool apply(Config& config, std::string_view key, std::string_view value, std::string& error) {
   const auto bad = [&](std::string_view expected) {
-    error = "bad value '" + std::string(value) + "' for " + std::string(key) + " (expected " +
+    error = "bad value '" + quoted(value) + "' for " + quoted(key) + " (expected " +
             std::string(expected) + ")";
     return false;
   };
@@ -207,7 +232,7 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
       return bad("milliseconds from 1 to 255");
     }
   } else {
-    error = "unknown key '" + std::string(key) +
+    error = "unknown key '" + quoted(key) +
             "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency)";
     return false;
   }
@@ -233,7 +258,7 @@ std::optional<Config> parseConfig(std::string_view text, std::string& error) {
   for (std::string_view setting : split(text, ',')) {
     const auto equals = setting.find('=');
     if (equals == std::string_view::npos) {
-      error = "expected key=value, got '" + std::string(setting) + "'";
+      error = "expected key=value, got '" + quoted(setting) + "'";
       return std::nullopt;
     }
     if (!apply(config, setting.substr(0, equals), setting.substr(equals + 1), error)) {
