@@ -102,8 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto config = emu::parseConfig(text, error);
   if (!config) {
     fuzz::Require(!error.empty(), "a refused setting says why");
-    // The reason quotes the setting, so it can be no better formed than the setting itself.
-    if (fuzz::IsValidUtf8(text)) fuzz::RequireValidUtf8(error, "setting error");
+    fuzz::RequireValidUtf8(error, "setting error");
     return 0;
   }
   // The input must not choose where a file is written.
