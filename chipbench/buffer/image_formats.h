@@ -1,0 +1,39 @@
+// Chip images as text: Intel HEX and Motorola S-records, besides raw binary files.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chipbench {
+
+enum class ImageFormat : std::uint8_t { Binary, IntelHex, SRecord };
+
+// By the file name's extension, in any case: .hex and .ihex are Intel HEX, .srec and .s19
+// S-records, anything else raw binary.
+[[nodiscard]] ImageFormat FormatForPath(const std::filesystem::path& path);
+
+// A parsed text image: byte n is chip address n, from 0 up to the highest address a record
+// wrote; addresses no record wrote are 0xFF. On failure `line` (from 1) is where it went wrong
+// and `error` says what, in English.
+struct ParsedImage {
+  bool ok = false;
+  std::vector<std::uint8_t> data;
+  std::uint32_t line = 0;
+  std::string error;
+};
+
+// Addresses at or past `capacity` are refused, so that a stray record cannot ask for gigabytes.
+// Blank lines and trailing blanks are skipped, where records overlap the later one wins, and a
+// missing end record is reported on the line after the last.
+[[nodiscard]] ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity);
+[[nodiscard]] ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity);
+
+// The whole of `data` from address 0, with CR-less line ends.
+[[nodiscard]] std::string FormatIntelHex(std::span<const std::uint8_t> data);
+[[nodiscard]] std::string FormatSRecords(std::span<const std::uint8_t> data);
+
+}  // namespace chipbench
