@@ -131,39 +131,45 @@ LoadResult LoadBinaryFile(ChipBuffers& buffers, const fs::path& path) {
   return LoadResult::Loaded;
 }
 
-bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize, const fs::path& path) {
+SaveResult WriteFileAtomically(const fs::path& path, std::span<const std::uint8_t> bytes) {
   const std::optional<fs::path> resolved = ResolvedTarget(path);
-  if (!resolved) return false;
+  if (!resolved) return SaveResult::NotCreated;
   const fs::path& target = *resolved;
   struct stat existing {};
   const bool replacing = ::stat(target.c_str(), &existing) == 0;
   // A folder, a device or a file the user may not write is not replaced.
   if (replacing && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
-    return false;
+    return SaveResult::NotCreated;
   }
 
   TemporaryFile temporary = CreateTemporaryBeside(target);
   FileDescriptor file(temporary.fd);
-  if (!file.valid()) return false;
+  if (!file.valid()) return SaveResult::NotCreated;
   if (replacing) std::ignore = ::fchmod(file.get(), existing.st_mode & 07777);
 
-  const std::size_t count = buffers.buffer ? std::min(chipSize, buffers.bufferCapacity) : 0;
-  bool saved = WriteAll(file.get(), buffers.buffer.get(), count);
+  bool saved = WriteAll(file.get(), bytes.data(), bytes.size());
   saved = saved && ::fsync(file.get()) == 0;
   saved = file.Close() && saved;
   saved = saved && ::rename(temporary.path.c_str(), target.c_str()) == 0;
-  if (saved) {
-    SyncFolder(target);
-  } else {
+  if (!saved) {
     ::unlink(temporary.path.c_str());
+    return SaveResult::Failed;
   }
+  SyncFolder(target);
+  return SaveResult::Saved;
+}
+
+bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize, const fs::path& path) {
+  const std::size_t count = buffers.buffer ? std::min(chipSize, buffers.bufferCapacity) : 0;
+  const SaveResult result = WriteFileAtomically(path, {buffers.buffer.get(), count});
+  if (result == SaveResult::NotCreated) return false;
 
   // After a save the image beyond the chip reads as erased, so a larger chip selected later
   // shows 0xFF there.
   if (buffers.buffer) {
     std::fill(buffers.buffer.get() + count, buffers.buffer.get() + buffers.bufferCapacity, 0xFF);
   }
-  return saved;
+  return result == SaveResult::Saved;
 }
 
 std::string PathLabelText(std::string_view path) {

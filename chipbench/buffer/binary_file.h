@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,19 @@ enum class LoadResult : std::uint8_t {
 // go in from address 0. Only what fits is read; the rest of a longer file is dropped. On any
 // failure `buffer` is unchanged.
 [[nodiscard]] LoadResult LoadBinaryFile(ChipBuffers& buffers, const std::filesystem::path& path);
+
+enum class SaveResult : std::uint8_t {
+  Saved,
+  NotCreated,  // nothing was written: a link that cannot be followed, a target that may not be
+               // replaced, or no new file beside it
+  Failed,      // the new file was not completed and is gone; an existing file is unchanged
+};
+
+// Writes `bytes` to a file as a whole, by way of a new file beside it that then replaces it;
+// through a symbolic link, to the file it names, created if need be. An existing file keeps
+// its permissions and is replaced only by a complete new one.
+[[nodiscard]] SaveResult WriteFileAtomically(const std::filesystem::path& path,
+                                             std::span<const std::uint8_t> bytes);
 
 // Writes the first chipSize bytes of `buffer` to a file; through a symbolic link, to the file it
 // names, created if need be. An existing file is replaced only by a complete new one: a failed

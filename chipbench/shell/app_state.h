@@ -8,6 +8,7 @@
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/hex_rows.h"
+#include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/discovery.h"
 #include "chipbench/shell/workers.h"
 
@@ -56,6 +57,8 @@ struct AppState {
   OperationKind opKind = OperationKind::OpNone;
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;
+  // What the last read-back pass (Verify, Blank check, the verify after Program) found.
+  Comparison comparison;
   bool detecting = false;  // a Detect step runs: no other device command may start
   bool shutDown = false;
   Workers workers;      // chip operations and Detect steps

@@ -13,12 +13,14 @@ namespace chipbench {
   return {std::string(CatalogText(TextKey::CAPTION_MAIN)),
           std::string(CatalogText(key)),
           CatalogBox(key),
-          {}};
+          {},
+          key};
 }
 
-// A composed text under the main caption.
-[[nodiscard]] inline Message MainMessage(std::string text, BoxKind box) {
-  return {std::string(CatalogText(TextKey::CAPTION_MAIN)), std::move(text), box, {}};
+// A composed text that stands for `key`, in the box of that key.
+[[nodiscard]] inline Message MainMessage(std::string text, TextKey key) {
+  return {
+      std::string(CatalogText(TextKey::CAPTION_MAIN)), std::move(text), CatalogBox(key), {}, key};
 }
 
 }  // namespace chipbench

@@ -92,7 +92,7 @@ void OnDetectDone(AppState& state, UiPort& ui, Done code) {
   EndDetect(state, ui, std::nullopt);
   std::ignore = ui.showMessage(
       MainMessage(ChipNotDetectedMessage(CurrentLanguage(), state.detectedJedec, state.detectedId),
-                  CatalogBox(TextKey::MSG_CHIP_NOT_DETECTED)));
+                  TextKey::MSG_CHIP_NOT_DETECTED));
 }
 
 }  // namespace chipbench

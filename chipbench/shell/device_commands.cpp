@@ -54,7 +54,8 @@ void ProgrammerVersionBox(AppState& state, UiPort& ui) {
   std::ignore = ui.showMessage({std::string(CatalogText(TextKey::VERSION_CAPTION)),
                                 ProgrammerVersionText(CurrentLanguage(), firmware),
                                 BoxKind::Plain,
-                                {}});
+                                {},
+                                TextKey::VERSION_TEXT});
 }
 
 }  // namespace chipbench

@@ -56,7 +56,7 @@ bool FillDialog::accept(const FillFields& fields) {
   }
   if (end > lastAddress) {
     std::ignore = ui_.showMessage(MainMessage(FillLimitMessage(CurrentLanguage(), lastAddress),
-                                              CatalogBox(TextKey::MSG_FILL_STOP_TOO_HIGH)));
+                                              TextKey::MSG_FILL_STOP_TOO_HIGH));
     return false;
   }
   FillRange(state_.buffers, start, end, value);

@@ -115,6 +115,7 @@ void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
     default:
       break;
   }
+  state.comparison = comparison;
   Message message = CatalogMessage(comparison.same() ? passed : failed);
   message.details = std::move(details);
   ShowFromWorker(ui, message);
@@ -124,8 +125,8 @@ void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
 }  // namespace
 
 void ShowCommError(UiPort& ui, std::string_view codeText) {
-  ShowFromWorker(ui, MainMessage(CommErrorMessage(CurrentLanguage(), codeText),
-                                 CatalogBox(TextKey::MSG_COMM_ERROR)));
+  ShowFromWorker(
+      ui, MainMessage(CommErrorMessage(CurrentLanguage(), codeText), TextKey::MSG_COMM_ERROR));
 }
 
 void ShowFromWorker(UiPort& ui, const Message& message) {

@@ -11,26 +11,12 @@
 #include "chipbench/shell/enabling_rules.h"
 #include "chipbench/shell/operation_runner.h"
 #include "chipbench/shell/window_texts.h"
-#include "chipbench/update/update_check.h"
 
 namespace chipbench {
 
 namespace {
 
 constexpr std::string_view kDemoSuffix = "   -   DEMO";
-
-// Runs once, on a thread of its own; its message waits for the user-interface thread.
-void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl) {
-  const IdentityReply& reply = state.programmer.identReply;
-  UpdateCheck check;
-  check.url = updateUrl;
-  check.installedFirmware = {reply[13], reply[14], reply[15]};
-  check.cancelled = &state.updateCancelled;
-  check.showMessage = [&ui](std::string_view caption, std::string_view text, BoxKind box) {
-    ShowFromWorker(ui, {std::string(caption), std::string(text), box, {}});
-  };
-  state.updateCheck.start([check = std::move(check)] { RunUpdateCheck(check); });
-}
 
 }  // namespace
 
@@ -63,15 +49,15 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   return true;
 }
 
-void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl) {
+void ConnectProgrammer(AppState& state, UiPort& ui) {
   discoverProgrammer(state.programmer, [&ui](DiscoveryMessage message,
                                              const IdentityReply& identReply) {
     ShowDiscoveryMessage(
         message, identReply, [&ui](std::string_view caption, std::string_view text, BoxKind box) {
-          std::ignore = ui.showMessage({std::string(caption), std::string(text), box, {}});
+          std::ignore = ui.showMessage({std::string(caption), std::string(text), box, {}, {}});
         });
   });
-  if (!state.programmer.offline) return StartUpdateCheck(state, ui, updateUrl);
+  if (!state.programmer.offline) return;
   ui.setTitle(std::string(CatalogText(TextKey::CAPTION_MAIN)) + std::string(kDemoSuffix));
   ApplyEnablingRules(state, ui, false);
 }

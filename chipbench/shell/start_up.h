@@ -14,8 +14,12 @@ namespace chipbench {
 // allocated; the user has been told and the program should end.
 [[nodiscard]] bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
 
-// Looks for the programmer. Online: starts the update check against `updateUrl`. Offline,
-// after discovery's one message: the DEMO title and the offline restrictions.
+// Looks for the programmer. Offline, after discovery's one message: the DEMO title and the
+// offline restrictions.
+void ConnectProgrammer(AppState& state, UiPort& ui);
+
+// The same, and online it starts the update check against `updateUrl`. Apart from the one above
+// so that programs that never check for updates do not link the HTTP client.
 void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl);
 
 // Releases the workers that wait for the window, stops the update check, waits for every

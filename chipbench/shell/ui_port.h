@@ -14,6 +14,7 @@
 #include "chipbench/shell/control_ids.h"
 #include "chipbench/shell/language.h"
 #include "chipbench/shell/message_box.h"
+#include "chipbench/shell/text_catalogue.h"
 
 namespace chipbench {
 
@@ -28,6 +29,9 @@ struct Message {
   std::string text;
   BoxKind box = BoxKind::Error;
   std::string details;  // a section the user can open for more; empty for none
+  // The catalogue text the message stands for, so that a caller can act on the outcome
+  // without reading the text; empty for texts of other origin.
+  std::optional<TextKey> key;
 };
 
 // The vertical scroll bar in the list's terms: rows 0 to maximum, `page` rows in view.

@@ -197,11 +197,23 @@ TEST(ProgrammerVersion, ShowsTheFirmwareOrThatTheProgrammerIsSilent) {
     Message expected;
   } cases[] = {
       {"devices=programmer,firmware=141",
-       {"Programmer version", "Flash Programmer: Morva-7259\nFirmware: 1.41", BoxKind::Plain, {}}},
+       {"Programmer version",
+        "Flash Programmer: Morva-7259\nFirmware: 1.41",
+        BoxKind::Plain,
+        {},
+        TextKey::VERSION_TEXT}},
       {"devices=programmer,firmware=149",
-       {"Programmer version", "Flash Programmer: Morva-7259\nFirmware: 1.49", BoxKind::Plain, {}}},
+       {"Programmer version",
+        "Flash Programmer: Morva-7259\nFirmware: 1.49",
+        BoxKind::Plain,
+        {},
+        TextKey::VERSION_TEXT}},
       {"devices=programmer,fault=silent@3",
-       {"Morva-7259 Flash Programmer", "Programmer does not respond.", BoxKind::Error, {}}},
+       {"Morva-7259 Flash Programmer",
+        "Programmer does not respond.",
+        BoxKind::Error,
+        {},
+        TextKey::MSG_PROGRAMMER_SILENT}},
   };
   for (const auto& c : cases) {
     Shell shell(c.setting);
@@ -210,6 +222,7 @@ TEST(ProgrammerVersion, ShowsTheFirmwareOrThatTheProgrammerIsSilent) {
     EXPECT_EQ(shell.ui.messages[0].caption, c.expected.caption);
     EXPECT_EQ(shell.ui.messages[0].text, c.expected.text);
     EXPECT_EQ(shell.ui.messages[0].box, c.expected.box);
+    EXPECT_EQ(shell.ui.messages[0].key, c.expected.key);
     EXPECT_FALSE(shell.state.programmer.offline);
     EXPECT_TRUE(shell.ui.enabled(CommandId::ProgrammerVersion));
   }

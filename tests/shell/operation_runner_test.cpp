@@ -168,15 +168,19 @@ TEST(Operations, ComparisonsSayWhereTheyDiffer) {
     CommandId command;
     std::string text;
     std::string details;
+    TextKey key;
+    std::uint32_t firstAddress;
   } cases[] = {
       {"verify", "supply=5,chip=24C02,fill=pattern", CommandId::Verify, "Data is different.",
        "Address: 00000000\nBuffer: 31\nChip: " + Hex(emu::fillByte(emu::Fill::Pattern, 0)) +
-           "\nDiffering bytes: "},
+           "\nDiffering bytes: ",
+       TextKey::MSG_DATA_DIFFERENT, 0},
       {"blank", "supply=5,chip=24C02,fill=zero", CommandId::Blank, "Memory contains data.",
-       "Address: 00000000\nChip: 00\nBytes other than FF: 256\n"},
+       "Address: 00000000\nChip: 00\nBytes other than FF: 256\n", TextKey::MSG_CHIP_NOT_EMPTY, 0},
       {"program", "supply=5,chip=24C02,fault=corrupt:C5", CommandId::Program,
        std::string(CatalogText(TextKey::MSG_PROGRAM_VERIFY_FAILED, Language::English)),
-       "Address: 000000C5\nBuffer: 94\nChip: 6B\nDiffering bytes: 1\n"},
+       "Address: 000000C5\nBuffer: 94\nChip: 6B\nDiffering bytes: 1\n",
+       TextKey::MSG_PROGRAM_VERIFY_FAILED, 0xC5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +192,10 @@ TEST(Operations, ComparisonsSayWhereTheyDiffer) {
     EXPECT_EQ(shell.ui.messages[0].text, c.text);
     EXPECT_EQ(shell.ui.messages[0].box, BoxKind::Error);
     EXPECT_EQ(shell.ui.messages[0].details.substr(0, c.details.size()), c.details);
+    // What the box says travels with it, for callers that act on the outcome.
+    EXPECT_EQ(shell.ui.messages[0].key, c.key);
+    EXPECT_EQ(shell.state.comparison.firstAddress, c.firstAddress);
+    EXPECT_FALSE(shell.state.comparison.same());
     EXPECT_EQ(shell.image()[0], 0x31);  // the buffer is never touched by a comparison
   }
 }

@@ -1,0 +1,46 @@
+// The command line of chipbench-cli.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "chipbench/buffer/image_formats.h"
+
+namespace chipbench::cli {
+
+enum class Command : std::uint8_t {
+  Help,
+  List,
+  Detect,
+  Read,
+  Write,
+  Verify,
+  Blank,
+  Erase,
+  Version
+};
+
+struct Arguments {
+  Command command = Command::Help;
+  std::string name;  // the command word as given
+  std::string chip;  // CHIP, or the TEXT of list
+  std::string file;
+  char socket = 'A';
+  bool yes = false;
+  bool json = false;
+  std::optional<ImageFormat> format;  // --format; else by the file's extension
+};
+
+struct ParsedArguments {
+  std::optional<Arguments> arguments;
+  std::string error;  // when there are none
+};
+
+[[nodiscard]] ParsedArguments ParseArguments(std::span<const std::string> words);
+
+// The --help text, in English.
+[[nodiscard]] std::string_view UsageText();
+
+}  // namespace chipbench::cli

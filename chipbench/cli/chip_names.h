@@ -1,0 +1,22 @@
+// Finding catalogue chips by the names users type.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chipbench/catalogue/catalogue.h"
+
+namespace chipbench::cli {
+
+// A chip's name with its runs of spaces made one: "24C02 (5V)".
+[[nodiscard]] std::string ChipName(const ChipRecord& record);
+
+// The chips a name stands for, in catalogue order, compared case-insensitively: the one whose
+// whole name it is, else every chip whose first word it is. Several results are ambiguous.
+[[nodiscard]] std::vector<ChipLocation> MatchChipName(std::string_view query);
+
+// Every chip whose name contains `text` case-insensitively; all of them for an empty text.
+[[nodiscard]] std::vector<ChipLocation> ChipsContaining(std::string_view text);
+
+}  // namespace chipbench::cli

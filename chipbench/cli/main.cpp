@@ -1,0 +1,18 @@
+// chipbench-cli: the programmer's chip commands for scripts and production runs.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "chipbench/cli/cli_run.h"
+#include "emulator/environment.h"
+
+int main(int argc, char* argv[]) {
+  emu::installBackendFromEnvironment();
+  const std::vector<std::string> words(argv + 1, argv + argc);
+  const chipbench::cli::Console console{std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) == 1,
+                                        isatty(STDERR_FILENO) == 1};
+  return chipbench::cli::RunCli(words, console, &std::getenv);
+}

@@ -1,0 +1,31 @@
+#include <string>
+
+#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/start_up.h"
+#include "chipbench/update/update_check.h"
+
+namespace chipbench {
+
+namespace {
+
+// Runs once, on a thread of its own; its message waits for the user-interface thread.
+void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  const IdentityReply& reply = state.programmer.identReply;
+  UpdateCheck check;
+  check.url = updateUrl;
+  check.installedFirmware = {reply[13], reply[14], reply[15]};
+  check.cancelled = &state.updateCancelled;
+  check.showMessage = [&ui](std::string_view caption, std::string_view text, BoxKind box) {
+    ShowFromWorker(ui, {std::string(caption), std::string(text), box, {}, {}});
+  };
+  state.updateCheck.start([check = std::move(check)] { RunUpdateCheck(check); });
+}
+
+}  // namespace
+
+void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  ConnectProgrammer(state, ui);
+  if (!state.programmer.offline) StartUpdateCheck(state, ui, updateUrl);
+}
+
+}  // namespace chipbench

@@ -1,0 +1,46 @@
+#include "chipbench/cli/chip_names.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace chipbench;
+using namespace chipbench::cli;
+
+std::vector<std::string> Names(const std::vector<ChipLocation>& chips) {
+  std::vector<std::string> names;
+  for (const ChipLocation& at : chips) names.push_back(ChipName(chipAt(at)));
+  return names;
+}
+
+TEST(MatchChipName, TakesTheWholeNameOrTheFirstWordInAnyCase) {
+  const struct {
+    const char* query;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"W25Q64", {"W25Q64"}},
+      {"w25q64", {"W25Q64"}},
+      {"24c02", {"24C02 (5V)"}},
+      {"24C02  (5v)", {}},  // the whole name has its spaces made one
+      {"24C02 (5v)", {"24C02 (5V)"}},
+      {"93C46", {"93C46 (5V)", "93C46 (5V) 16-bit"}},
+      {"93c46 (5V) 16-BIT", {"93C46 (5V) 16-bit"}},
+      {"W25Q6", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Names(MatchChipName(c.query)), c.found) << c.query;
+  }
+}
+
+TEST(ChipsContaining, FiltersByAnyPartOfTheName) {
+  EXPECT_EQ(ChipsContaining("").size(), 215U);
+  EXPECT_EQ(Names(ChipsContaining("q12")), (std::vector<std::string>{"EN25Q128", "W25Q128"}));
+  EXPECT_EQ(Names(ChipsContaining("16-BIT")).size(), 4U);
+  EXPECT_TRUE(ChipsContaining("zz").empty());
+}
+
+}  // namespace

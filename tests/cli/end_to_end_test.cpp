@@ -1,0 +1,392 @@
+// Runs the built chipbench-cli as a script would, with stdin and stderr not terminals, against
+// the emulated programmer, and checks its exit code, what it prints and the files it writes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Never 0x00 or 0xFF, so every byte differs from an erased chip; not the emulator's pattern.
+std::vector<std::uint8_t> Pattern(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(0x11 + (i * 7 + i / 256) % 0xDD);
+  }
+  return bytes;
+}
+
+class CliEndToEnd : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = fs::temp_directory_path() / ("chipbench-cli-test-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+    WriteBytes(folder_ / "24c02.bin", Pattern(256));
+    WriteBytes(folder_ / "short.bin", Pattern(100));
+    WriteBytes(folder_ / "long.bin", Pattern(300));
+    WriteBytes(folder_ / "25040.bin", Pattern(512));
+    WriteBytes(folder_ / "93c46.bin", Pattern(128));
+    WriteBytes(folder_ / "w25x10.bin", Pattern(128 * 1024));
+    std::ofstream(folder_ / "bad.hex")
+        << ":020000040000FA\n:10000000000102030405060708090A0B0C0D0E0F00\n"
+           ":00000001FF\n";
+    std::ofstream(folder_ / "bad.srec")
+        << "S00600004844521B\nS1130000000102030405060708090A0B0C0D0E0F00\n"
+           "S9030000FC\n";
+  }
+  static void TearDownTestSuite() { fs::remove_all(folder_); }
+
+  // Runs the program with MORVA_EMULATOR set to `setting`, in English, stdin from /dev/null
+  // and both outputs to files. {dir} in the arguments stands for the test folder.
+  static Result Cli(const std::string& setting, std::string arguments) {
+    for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) {
+      arguments.replace(at, 5, folder_.string());
+    }
+    const fs::path out = folder_ / "stdout";
+    const fs::path err = folder_ / "stderr";
+    const std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C MORVA_EMULATOR='" +
+                                setting + "' '" CHIPBENCH_CLI_BINARY "' " + arguments + " >'" +
+                                out.string() + "' 2>'" + err.string() + "' </dev/null";
+    const int status = std::system(command.c_str());
+    Result run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadText(out);
+    run.err = ReadText(err);
+    return run;
+  }
+
+  static fs::path folder_;
+};
+
+fs::path CliEndToEnd::folder_;
+
+struct Scenario {
+  const char* name;
+  const char* setting;
+  const char* arguments;
+  int exitCode;
+  const char* inOut;  // expected in stdout, "" for nothing in particular
+  const char* inErr;  // expected in stderr
+};
+
+// Every command against one chip of each class, and every exit code.
+const Scenario kScenarios[] = {
+    // SPI flash
+    {"flash detect", "chip=W25Q64", "detect", 0, "W25Q64 (Flash W25..., 8 MB)", ""},
+    {"flash read", "chip=W25X10,fill=pattern", "read W25X10 {dir}/flash-read.bin", 0,
+     "Read the data finished.", ""},
+    {"flash write", "chip=W25X10", "write w25x10 {dir}/w25x10.bin", 0, "Data loading completed.",
+     ""},
+    {"flash verify different", "chip=W25X10", "verify W25X10 {dir}/w25x10.bin", 1, "",
+     "Data is different.\nAddress: 00000000\nBuffer: 11\nChip: FF\nDiffering bytes: 131072\n"},
+    {"flash blank", "chip=W25X10", "blank W25X10", 0, "Memory is empty.", ""},
+    {"flash not blank", "chip=W25X10,fill=pattern", "blank W25X10", 1, "", "Address: 00000000"},
+    {"flash erase", "chip=W25X10,fill=pattern", "erase W25X10 --yes", 0, "", ""},
+    {"flash write corrupted", "chip=W25X10,fault=corrupt:1F00", "write W25X10 {dir}/w25x10.bin", 1,
+     "", "Address: 00001F00"},
+    {"flash by auto", "chip=W25X10", "write auto {dir}/w25x10.bin", 0, "Data loading completed.",
+     "chip: W25X10"},
+    // 24Cxx on its 5 V supply
+    {"24C detect finds nothing", "chip=24C02,supply=5", "detect", 5, "", "only with 3.3V"},
+    {"24C detect at 3.3 V", "chip=24C02", "detect", 1, "", "JID: FFFFFF\nID: FFFF"},
+    {"24C read", "chip=24C02,supply=5,fill=pattern", "read 24C02 {dir}/24c02-read.bin", 0,
+     "Read the data finished.", ""},
+    {"24C write", "chip=24C02,supply=5", "write 24c02 {dir}/24c02.bin", 0,
+     "Data loading completed.", ""},
+    {"24C write short file", "chip=24C02,supply=5", "write 24C02 {dir}/short.bin", 0,
+     "Data loading completed.", "100 of 256 bytes; the rest is taken as 0xFF"},
+    {"24C blank", "chip=24C02,supply=5", "blank 24C02", 0, "Memory is empty.", ""},
+    {"24C erase", "chip=24C02,supply=5,fill=pattern", "erase 24C02 --yes", 0, "", ""},
+    // 25xxx on 3.3 V, 95xxx on socket B
+    {"25xxx write", "chip=25040", "write 25040 {dir}/25040.bin", 0, "Data loading completed.", ""},
+    {"25xxx verify", "chip=25040", "verify 25040 {dir}/25040.bin", 1, "", "Differing bytes: 512"},
+    {"95xxx blank on socket B", "chip=95040,socket=B", "--socket B blank 95040", 0,
+     "Memory is empty.", ""},
+    {"95xxx in the other socket", "chip=95040,socket=B", "write 95040 {dir}/25040.bin", 3, "",
+     "Incorrect communication (E-3"},
+    // 93Cxx, 8-bit organisation
+    {"93C write", "chip=93C46,supply=5", "write '93C46 (5V)' {dir}/93c46.bin", 0,
+     "Data loading completed.", ""},
+    {"93C read", "chip=93C46,supply=5,fill=pattern", "read '93c46 (5v)' {dir}/93c46-read.bin", 0,
+     "Read the data finished.", ""},
+    {"93C erase", "chip=93C46,supply=5", "erase '93C46 (5V)' --yes", 0, "", ""},
+    // The programmer
+    {"version", "firmware=141", "version", 0, "Firmware: 1.41", ""},
+    {"no programmer", "devices=none", "version", 4, "", "No programmer - DEMO mode"},
+    {"old firmware", "firmware=139", "blank W25Q64", 4, "Installed firmware: 1.39", ""},
+    // Communication errors
+    {"program fails", "chip=24C02,supply=5,fault=final:4552", "write 24C02 {dir}/24c02.bin", 3, "",
+     "Incorrect communication (E-307)"},
+    {"read stream short", "chip=24C02,supply=5,fault=short@4", "read 24C02 {dir}/x.bin", 3, "",
+     "(E-201)"},
+    {"programmer silent", "chip=W25Q64,fault=silent@3", "blank W25Q64", 3, "",
+     "Programmer does not respond."},
+    // Questions without a terminal
+    {"5 V flash question", "chip=W25Q64,supply=5", "blank W25Q64", 5, "", "--yes"},
+    {"5 V flash answered", "chip=W25Q64,supply=5", "blank W25Q64 --yes", 0, "Memory is empty.",
+     "Do you continue ?"},
+    {"erase question", "chip=W25X10", "erase W25X10", 5, "", "--yes"},
+    // Usage and files
+    {"no command", "", "", 2, "", "no command given"},
+    {"unknown command", "", "frobnicate", 2, "", "unknown command frobnicate"},
+    {"bad socket", "", "--socket C blank W25Q64", 2, "", "--socket takes A or B"},
+    {"bad format", "", "--format elf read W25Q64 x", 2, "", "--format takes bin, ihex or srec"},
+    {"missing operand", "", "read W25Q64", 2, "", "wrong number of arguments for read"},
+    {"unknown chip", "", "blank W99Q99", 2, "", "unknown chip W99Q99"},
+    {"unknown chip near names", "", "blank W25Q6", 2, "", "candidates:\n  W25Q64\n"},
+    {"ambiguous chip", "chip=93C46", "blank 93c46", 2, "",
+     "ambiguous chip name 93c46; candidates:\n  93C46 (5V)\n  93C46 (5V) 16-bit\n"},
+    {"file longer than chip", "chip=24C02,supply=5", "write 24C02 {dir}/long.bin", 2, "",
+     "300 bytes, more than the chip's 256"},
+    {"missing file", "chip=24C02,supply=5", "verify 24C02 {dir}/none.bin", 2, "",
+     "none.bin: Can not read file."},
+    {"malformed HEX", "chip=24C02,supply=5", "write 24C02 {dir}/bad.hex", 2, "", "bad.hex:2:"},
+    {"malformed S-records", "chip=24C02,supply=5", "write 24C02 {dir}/bad.srec", 2, "",
+     "bad.srec:2:"},
+    {"help", "", "--help", 0, "Exit codes:", ""},
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
+
+class CliScenario : public CliEndToEnd, public testing::WithParamInterface<Scenario> {};
+
+TEST_P(CliScenario, ExitsAndPrintsAsExpected) {
+  const Scenario& s = GetParam();
+  const Result run = Cli(s.setting, s.arguments);
+  EXPECT_EQ(run.exitCode, s.exitCode) << run.out << run.err;
+  EXPECT_NE(run.out.find(s.inOut), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(s.inErr), std::string::npos) << run.err;
+  // Not a terminal: no progress line.
+  EXPECT_EQ(run.err.find('\r'), std::string::npos);
+}
+
+std::string ScenarioName(const testing::TestParamInfo<Scenario>& scenario) {
+  std::string name = scenario.param.name;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliScenario, testing::ValuesIn(kScenarios), ScenarioName);
+
+TEST_F(CliEndToEnd, ReadWritesTheChipToTheFile) {
+  ASSERT_EQ(Cli("chip=24C02,supply=5", "write 24C02 {dir}/24c02.bin").exitCode, 0);
+  // A fresh emulator holds its pattern; what was read must verify against it and nothing else.
+  ASSERT_EQ(Cli("chip=24C02,supply=5,fill=pattern", "read 24C02 {dir}/pattern.bin").exitCode, 0);
+  EXPECT_EQ(fs::file_size(folder_ / "pattern.bin"), 256U);
+  EXPECT_EQ(Cli("chip=24C02,supply=5,fill=pattern", "verify 24C02 {dir}/pattern.bin").exitCode, 0);
+  EXPECT_EQ(Cli("chip=24C02,supply=5", "verify 24C02 {dir}/pattern.bin").exitCode, 1);
+}
+
+// Through a text format: read to the file, verify against it, write it to an erased chip.
+// The W25X10 holds 128 KiB, so the records cross the 64 KiB boundary.
+TEST_F(CliEndToEnd, TextFormatsRoundTrip) {
+  const char* const files[] = {"round.hex", "round.srec", "round.s19", "round.txt --format ihex",
+                               "round.dat --format srec"};
+  for (const std::string file : files) {
+    SCOPED_TRACE(file);
+    const std::string path = "{dir}/" + file;
+    const std::string pattern = "chip=W25X10,fill=pattern";
+    ASSERT_EQ(Cli(pattern, "read W25X10 " + path).exitCode, 0);
+    const std::string text = ReadText(folder_ / file.substr(0, file.find(' ')));
+    EXPECT_GT(text.size(), 2U * 128 * 1024) << "not a text format";
+    EXPECT_EQ(Cli(pattern, "verify W25X10 " + path).exitCode, 0);
+    EXPECT_EQ(Cli("chip=W25X10", "verify W25X10 " + path).exitCode, 1);
+    EXPECT_EQ(Cli("chip=W25X10", "write W25X10 " + path).exitCode, 0);
+  }
+}
+
+// A very small check that a text is one JSON value, and nothing after it.
+class JsonShape {
+ public:
+  explicit JsonShape(const std::string& text) : text_(text) {}
+  bool oneObject() {
+    if (!object()) return false;
+    space();
+    return at_ == text_.size();
+  }
+
+ private:
+  void space() {
+    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
+  }
+  bool eat(char c) {
+    space();
+    if (at_ >= text_.size() || text_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  bool string() {
+    if (!eat('"')) return false;
+    while (at_ < text_.size() && text_[at_] != '"') {
+      if (static_cast<unsigned char>(text_[at_]) < 0x20) return false;
+      at_ += text_[at_] == '\\' ? 2 : 1;
+    }
+    return eat('"');
+  }
+  bool value() {
+    space();
+    if (at_ >= text_.size()) return false;
+    const char c = text_[at_];
+    if (c == '{') return object();
+    if (c == '[') return array();
+    if (c == '"') return string();
+    if (text_.compare(at_, 4, "null") == 0) return at_ += 4, true;
+    const std::size_t start = at_;
+    while (at_ < text_.size() &&
+           (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '-')) {
+      ++at_;
+    }
+    return at_ > start;
+  }
+  bool object() {
+    if (!eat('{')) return false;
+    if (eat('}')) return true;
+    do {
+      if (!string() || !eat(':') || !value()) return false;
+    } while (eat(','));
+    return eat('}');
+  }
+  bool array() {
+    if (!eat('[')) return false;
+    if (eat(']')) return true;
+    do {
+      if (!value()) return false;
+    } while (eat(','));
+    return eat(']');
+  }
+  const std::string& text_;
+  std::size_t at_ = 0;
+};
+
+TEST_F(CliEndToEnd, JsonIsOneObjectWithTheResult) {
+  const struct {
+    const char* setting;
+    const char* arguments;
+    std::vector<std::string> fields;
+  } cases[] = {
+      {"chip=W25X10",
+       "verify W25X10 {dir}/w25x10.bin --json",
+       {R"j("command":"verify")j", R"j("chip":"W25X10")j", R"j("result":"check-failed")j",
+        R"j("exit_code":1)j", R"j("message":"Data is different.")j",
+        R"j("difference":{"address":0,"file_byte":17,"chip_byte":255,"count":131072})j"}},
+      {"chip=24C02,supply=5,fault=final:4552",
+       "--json write 24C02 {dir}/24c02.bin",
+       {R"j("exit_code":3)j", R"j("message":"Incorrect communication (E-307)")j"}},
+      {"devices=none", "version --json", {R"j("chip":null)j", R"j("exit_code":4)j"}},
+      {"chip=W25Q64", "detect --json", {R"j("chip":"W25Q64")j", R"j("result":"ok")j"}},
+      {"chip=24C02", "detect --json", {R"j("jedec":"FFFFFF")j", R"j("short_id":"FFFF")j"}},
+      {"",
+       "list 24c0 --json",
+       {R"j("command":"list")j",
+        R"j({"family":"Eeprom 24...","name":"24C02 (5V)","size":256,"jedec":"","short_id":"","type":11})j"}},
+      {"", "blank 93C46 --json", {R"j("candidates":["93C46 (5V)","93C46 (5V) 16-bit"])j"}},
+      {"", "frobnicate --json", {R"j("exit_code":2)j"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result run = Cli(c.setting, c.arguments);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
+    EXPECT_TRUE(JsonShape(run.out).oneObject()) << run.out;
+    for (const std::string& field : c.fields)
+      EXPECT_NE(run.out.find(field), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(CliEndToEnd, ListFiltersByName) {
+  const Result all = Cli("", "list");
+  const Result some = Cli("", "list w25q");
+  EXPECT_EQ(all.exitCode, 0);
+  EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 215);
+  EXPECT_EQ(some.out,
+            "Flash W25...    W25Q20                 256 KB  EF4012 EF11  4\n"
+            "Flash W25...    W25Q40                 512 KB  EF4013 EF12  4\n"
+            "Flash W25...    W25Q80                 1 MB    EF4014 EF13  4\n"
+            "Flash W25...    W25Q16                 2 MB    EF4015 EF14  4\n"
+            "Flash W25...    W25Q32                 4 MB    EF4016 EF15  4\n"
+            "Flash W25...    W25Q64                 8 MB    EF4017 EF16  4\n"
+            "Flash W25...    W25Q128                16 MB   EF4018 EF17  4\n");
+}
+
+// On a terminal, which script(1) gives the program, the bar is drawn and questions are asked.
+TEST_F(CliEndToEnd, OnATerminalShowsProgressAndAsks) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  const struct {
+    const char* answer;
+    int exitCode;
+    const char* shown;
+  } cases[] = {
+      {"y", 0, "Deleting... [##############################] 100%  128.0 KiB / 128.0 KiB"},
+      {"n", 5, "Do you continue ?\r\n[y/N] "},
+  };
+  for (const auto& c : cases) {
+    const std::string command = std::string("echo ") + c.answer +
+                                " | env LANG=C MORVA_EMULATOR=chip=W25X10 script -qec \"'" +
+                                CHIPBENCH_CLI_BINARY "' erase W25X10\" /dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
+      out.append(buffer, got);
+    }
+    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), c.exitCode) << c.answer;
+    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+  }
+}
+
+TEST_F(CliEndToEnd, MessagesFollowTheLanguage) {
+  const std::string command =
+      "env LANG=de_DE.UTF-8 MORVA_EMULATOR=chip=W25X10 '" CHIPBENCH_CLI_BINARY
+      "' blank W25X10 2>&1 </dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+    out.append(buffer, got);
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
+  EXPECT_EQ(out, "Speicher ist leer.\n");
+}
+
+// The largest chip, once: a whole 16 MiB read into a file.
+TEST_F(CliEndToEnd, ReadsTheLargestChip) {
+  const Result run = Cli("chip=W25Q128,fill=pattern", "read W25Q128 {dir}/w25q128.bin");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(fs::file_size(folder_ / "w25q128.bin"), 16U * 1024 * 1024);
+}
+
+}  // namespace
