@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -356,15 +358,9 @@ TEST_F(CliEndToEnd, OnATerminalShowsProgressAndAsks) {
     const std::string command = std::string("echo ") + c.answer +
                                 " | env LANG=C MORVA_EMULATOR=chip=W25X10 script -qec \"'" +
                                 CHIPBENCH_CLI_BINARY "' erase W25X10\" /dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string out;
-    char buffer[4096];
-    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
-      out.append(buffer, got);
-    }
-    EXPECT_EQ(WEXITSTATUS(pclose(pipe)), c.exitCode) << c.answer;
-    EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+    const testsupport::CommandOutcome run = testsupport::RunCommand(command);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.answer;
+    EXPECT_NE(run.output.find(c.shown), std::string::npos) << run.output;
   }
 }
 
@@ -372,14 +368,9 @@ TEST_F(CliEndToEnd, MessagesFollowTheLanguage) {
   const std::string command =
       "env LANG=de_DE.UTF-8 MORVA_EMULATOR=chip=W25X10 '" CHIPBENCH_CLI_BINARY
       "' blank W25X10 2>&1 </dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  char buffer[512];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
-    out.append(buffer, got);
-  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0);
-  EXPECT_EQ(out, "Speicher ist leer.\n");
+  const testsupport::CommandOutcome run = testsupport::RunCommand(command);
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output, "Speicher ist leer.\n");
 }
 
 // The largest chip, once: a whole 16 MiB read into a file.

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
 const std::string kBanner =
@@ -33,15 +35,10 @@ Outcome runLoader(const std::string& setting, const std::string& traceName) {
   std::filesystem::remove(tracePath);
   const std::string command = "MORVA_EMULATOR='" + setting + ",trace=" + tracePath.string() +
                               "' '" FWLOADER_BINARY "' </dev/null";
+  const testsupport::CommandOutcome outcome = testsupport::RunCommand(command);
   Outcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
-    run.output.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.exitCode = outcome.exitCode;
+  run.output = outcome.output;
   std::ifstream trace(tracePath);
   run.trace.assign(std::istreambuf_iterator<char>(trace), {});
   std::filesystem::remove(tracePath);

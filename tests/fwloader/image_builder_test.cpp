@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/run_command.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,16 +24,8 @@ struct BuildOutcome {
 BuildOutcome runBuilder(const fs::path& hex, const fs::path& generated) {
   const std::string command = "'" FWLOADER_IMAGE_BUILDER "' '" + hex.string() + "' '" +
                               generated.string() + "' 0x2B 0xD7 0x5E 0xFE 2>&1";
-  BuildOutcome run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) {
-    run.output.append(buffer, got);
-  }
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+  const testsupport::CommandOutcome outcome = testsupport::RunCommand(command);
+  return {outcome.exitCode, outcome.output};
 }
 
 // A folder of its own per test, as tests may run in parallel.
