@@ -23,19 +23,6 @@ ConsolePort::ConsolePort(std::ostream& out, std::ostream& err, std::istream& in,
                          ConsoleSettings settings)
     : out_(out), err_(err), in_(in), settings_(settings) {}
 
-void ConsolePort::pumpUntil(const std::function<bool()>& done) {
-  while (!done()) {
-    std::function<void()> task;
-    {
-      std::unique_lock lock(mutex_);
-      queued_.wait(lock, [this] { return !tasks_.empty(); });
-      task = std::move(tasks_.front());
-      tasks_.pop_front();
-    }
-    task();
-  }
-}
-
 Answer ConsolePort::showMessage(const Message& message) {
   if (message.box == BoxKind::WarningYesNo) return ask(message);
   endProgressLine();

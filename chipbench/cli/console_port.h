@@ -4,16 +4,14 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <iosfwd>
-#include <mutex>
 #include <optional>
 
 #include "chipbench/shell/operation_runner.h"
 #include "chipbench/shell/ui_gate.h"
 #include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/ui_task_queue.h"
 
 namespace chipbench::cli {
 
@@ -32,7 +30,7 @@ class ConsolePort final : public UiPort {
   void setProgressBytes(std::uint32_t bytes) { progressBytes_ = bytes; }
 
   // Runs the workers' hand-overs on the calling thread until `done` holds.
-  void pumpUntil(const std::function<bool()>& done);
+  void pumpUntil(const std::function<bool()>& done) { tasks_.runUntil(done); }
 
   // The last message or question shown, and whether a question was refused.
   [[nodiscard]] const std::optional<Message>& lastMessage() const { return last_; }
@@ -91,14 +89,8 @@ class ConsolePort final : public UiPort {
   bool lineDrawn_ = false;
   std::chrono::steady_clock::time_point progressStart_;
 
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::deque<std::function<void()>> tasks_;
-  UiGate gate_{[this](std::function<void()> task) {
-    const std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-    queued_.notify_one();
-  }};
+  UiTaskQueue tasks_;
+  UiGate gate_{[this](std::function<void()> task) { tasks_.post(std::move(task)); }};
 };
 
 }  // namespace chipbench::cli

@@ -2,11 +2,9 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "chipbench/shell/operation_runner.h"
 #include "chipbench/shell/ui_gate.h"
 #include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/ui_task_queue.h"
 
 namespace testsupport {
 
@@ -167,28 +166,12 @@ class RecordingPort final : public UiPort {
   // Runs the workers' tasks until `done` holds; false if no task came for `patience`.
   bool pumpUntil(const std::function<bool()>& done,
                  std::chrono::seconds patience = std::chrono::seconds(60)) {
-    while (!done()) {
-      std::function<void()> task;
-      {
-        std::unique_lock lock(mutex_);
-        if (!queued_.wait_for(lock, patience, [this] { return !tasks_.empty(); })) return false;
-        task = std::move(tasks_.front());
-        tasks_.pop_front();
-      }
-      task();
-    }
-    return true;
+    return tasks_.runUntil(done, patience);
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable queued_;
-  std::deque<std::function<void()>> tasks_;
-  UiGate gate_{[this](std::function<void()> task) {
-    const std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-    queued_.notify_one();
-  }};
+  UiTaskQueue tasks_;
+  UiGate gate_{[this](std::function<void()> task) { tasks_.post(std::move(task)); }};
 };
 
 }  // namespace testsupport
