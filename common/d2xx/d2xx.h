@@ -4,8 +4,14 @@
 // access rules refused, so that they can tell the user how to get access.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "common/d2xx/usb_ids.h"
 
 namespace d2xx {
 
@@ -14,11 +20,32 @@ using Handle = std::uintptr_t;
 
 inline constexpr Status kOk = 0;
 inline constexpr Status kInvalidHandle = 1;
+// Nothing at that place of the list or of the bus (yet).
+inline constexpr Status kDeviceNotFound = 2;
+// The device is in use elsewhere (its serial port is open in another program) or does not
+// pass the serial filter: it is left alone, nothing is sent to it.
+inline constexpr Status kDeviceNotOpened = 3;
 inline constexpr Status kIoError = 4;
+inline constexpr Status kNotSupported = 17;
 // Not a D2XX code: the device is there, but this user may not open it.
 inline constexpr Status kAccessDenied = 0x100;
+// Not a D2XX code: the USB ID or serial setting in force is malformed; nothing is listed.
+inline constexpr Status kBadSetting = 0x101;
 inline constexpr Handle kNoHandle = 0;
 inline constexpr std::uint32_t kPurgeRxTx = 3;
+
+// What the bus tells about a listed device without claiming it or sending it anything.
+struct DeviceInfo {
+  std::string path;  // bus number and port path, "1-4.2": where to find it again
+  UsbId id;
+  std::string manufacturer;  // string descriptors; empty when the device gives none
+  std::string product;
+  std::string serial;
+  std::string driver;     // the kernel driver bound to its interface; empty: none
+  std::string tty;        // that driver's device node, "/dev/ttyUSB0"; empty: none
+  bool ttyInUse = false;  // open in another process this user can see
+  std::string skipped;    // why open() leaves it alone; empty: it may be opened
+};
 
 // One implementation of the calls: real FTDI devices or the emulated programmer.
 class Backend {
@@ -36,6 +63,21 @@ class Backend {
                       std::uint32_t& got) = 0;
   virtual Status resetDevice(Handle handle) = 0;  // the device-level call
   virtual Status cyclePort(Handle handle) = 0;    // the port-level call
+
+  // Beyond the nine: what a diagnosis and finding a device again after a port cycle need.
+  // Facts about the device at that place of the last list.
+  virtual Status describe(std::uint32_t /*index*/, DeviceInfo& /*info*/) { return kNotSupported; }
+  // Where an open device sits on the bus (DeviceInfo::path).
+  virtual Status location(Handle /*handle*/, std::string& /*path*/) { return kNotSupported; }
+  // Opens the device at that bus place as the bus stands now; kDeviceNotFound when nothing
+  // usable is there yet.
+  virtual Status openLocation(std::string_view /*path*/, Handle& /*handle*/) {
+    return kNotSupported;
+  }
+  // The bridge's latency timer as read back from it.
+  virtual Status latencyTimer(Handle /*handle*/, std::uint8_t& /*ms*/) { return kNotSupported; }
+  // Waits between polls of the bus; a simulated bus lets its modelled time pass instead.
+  virtual void pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
 };
 
 // The backend in use: the one a program's entry or a test installed, real FTDI devices
@@ -73,6 +115,21 @@ inline Status resetDevice(Handle handle) {
 }
 inline Status cyclePort(Handle handle) {
   return backend().cyclePort(handle);
+}
+inline Status describe(std::uint32_t index, DeviceInfo& info) {
+  return backend().describe(index, info);
+}
+inline Status location(Handle handle, std::string& path) {
+  return backend().location(handle, path);
+}
+inline Status openLocation(std::string_view path, Handle& handle) {
+  return backend().openLocation(path, handle);
+}
+inline Status latencyTimer(Handle handle, std::uint8_t& ms) {
+  return backend().latencyTimer(handle, ms);
+}
+inline void pause(std::chrono::milliseconds duration) {
+  backend().pause(duration);
 }
 
 }  // namespace d2xx
