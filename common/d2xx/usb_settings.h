@@ -1,0 +1,29 @@
+// Which USB devices both programs look at, as the user configured it at run time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/d2xx/usb_ids.h"
+
+namespace d2xx {
+
+struct UsbSettings {
+  // From CHIPBENCH_USB_IDS in the environment, else `usb-ids` in chipbench.conf, else the
+  // build's list.
+  std::vector<UsbId> ids;
+  // From CHIPBENCH_USB_SERIAL: only the device with this serial string is used; empty: any.
+  std::string serial;
+  // Where the list came from, for a diagnosis: "CHIPBENCH_USB_IDS", the file's path, "build".
+  std::string idsSource;
+  // Set when a setting in force is malformed; it names the setting. Nothing is then listed.
+  std::string error;
+};
+
+// $XDG_CONFIG_HOME/chipbench/chipbench.conf, or ~/.config/chipbench/chipbench.conf.
+[[nodiscard]] std::string configFilePath();
+
+// The settings in force for this process, read once.
+[[nodiscard]] const UsbSettings& usbSettingsInForce();
+
+}  // namespace d2xx
