@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <istream>
+#include <streambuf>
 #include <utility>
 
 namespace chipbench {
@@ -25,41 +27,119 @@ constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// Splits the text at LF; a CR before it and other trailing blanks are not part of the line.
+// The longest line taken: a record of 255 data bytes is 521 characters, the rest is room for
+// blanks around it. Longer lines are refused without being read on.
+constexpr std::size_t kLongestLine = 1024;
+
+// Splits text into lines at LF, CR or CRLF, with the blanks around each line cut off. A UTF-8
+// byte order mark before the first line is skipped, and a Ctrl-Z ends the text, as it does in
+// files from DOS-era tools. Never holds more than one line.
 class LineReader {
  public:
-  explicit LineReader(std::string_view text) : rest_(text) {}
+  enum class Read : std::uint8_t { Line, TooLong, End };
 
-  [[nodiscard]] bool Next(std::string_view& line) {
-    if (rest_.empty()) return false;
-    const std::size_t end = rest_.find('\n');
-    line = rest_.substr(0, end);
-    rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
+  explicit LineReader(std::streambuf& in) : in_(in) {
+    static constexpr std::array<int, 3> kByteOrderMark = {0xEF, 0xBB, 0xBF};
+    while (pendingCount_ < kByteOrderMark.size()) {
+      const int c = in_.sbumpc();
+      if (c == std::char_traits<char>::eof()) break;
+      pending_[pendingCount_++] = c;
+    }
+    if (pendingCount_ == kByteOrderMark.size() &&
+        std::equal(pending_.begin(), pending_.end(), kByteOrderMark.begin())) {
+      pendingCount_ = 0;
+    }
+  }
+
+  [[nodiscard]] Read Next(std::string& line) {
+    line.clear();
+    int c = Get();
+    if (c == kEnd) return Read::End;
     ++number_;
-    line = line.substr(0, line.find_last_not_of(" \t\r") + 1);
-    return true;
+    while (c != kEnd && c != '\n' && c != '\r') {
+      if (line.size() == kLongestLine) return Read::TooLong;
+      line += static_cast<char>(c);
+      c = Get();
+    }
+    if (c == '\r' && Peek() == '\n') Get();
+    const std::size_t first = line.find_first_not_of(" \t");
+    line.erase(0, first == std::string::npos ? line.size() : first);
+    line.erase(line.find_last_not_of(" \t") + 1);
+    return Read::Line;
   }
 
   // The current line's number; after the last line, that last line's.
   [[nodiscard]] std::uint32_t number() const { return number_; }
 
  private:
-  std::string_view rest_;
+  static constexpr int kEnd = -1;
+  static constexpr int kCtrlZ = 0x1A;
+
+  int Peek() {
+    if (ended_) return kEnd;
+    if (next_ < pendingCount_) return pending_[next_];
+    const int c = in_.sgetc();
+    return c == std::char_traits<char>::eof() || c == kCtrlZ ? kEnd : c;
+  }
+  int Get() {
+    const int c = Peek();
+    if (c == kEnd) {
+      ended_ = true;
+    } else if (next_ < pendingCount_) {
+      ++next_;
+    } else {
+      in_.sbumpc();
+    }
+    return c;
+  }
+
+  std::streambuf& in_;
+  std::array<int, 3> pending_{};  // the bytes read to look for the byte order mark
+  std::size_t pendingCount_ = 0;
+  std::size_t next_ = 0;
+  bool ended_ = false;
   std::uint32_t number_ = 0;
 };
+
+// Reads a string without copying it.
+class ViewBuffer : public std::streambuf {
+ public:
+  explicit ViewBuffer(std::string_view text) {
+    // Only ever read: the get area needs non-const pointers.
+    char* begin = const_cast<char*>(text.data());
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+// Why a character cannot stand in a record's digits, or nothing when it is a hexadecimal digit.
+[[nodiscard]] std::string WhyNotDigit(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (kDigitValues[byte] != kNotDigit) return {};
+  if (c == ' ' || c == '\t') return "blank inside the record";
+  char text[48];
+  if (byte < 0x20 || byte >= 0x7F) {
+    std::snprintf(text, sizeof text, "byte 0x%02X inside the record", static_cast<unsigned>(byte));
+  } else {
+    std::snprintf(text, sizeof text, "not a hexadecimal digit: '%c'", c);
+  }
+  return text;
+}
+
+[[nodiscard]] std::string FirstBadCharacter(std::string_view digits) {
+  for (const char c : digits) {
+    if (std::string why = WhyNotDigit(c); !why.empty()) return why;
+  }
+  return {};
+}
 
 // Intel HEX at most: count, two address bytes, type, 255 data bytes, checksum.
 using RecordBytes = std::array<std::uint8_t, 260>;
 
 // Decodes a record's hexadecimal digits. Its first byte is the count, and the record holds
 // `overhead` bytes more than the count says. Nothing on success, else why the record is bad.
-[[nodiscard]] const char* DecodeCounted(std::string_view digits, std::size_t overhead,
+[[nodiscard]] std::string DecodeCounted(std::string_view digits, std::size_t overhead,
                                         RecordBytes& bytes) {
-  for (char c : digits) {
-    if (kDigitValues[static_cast<unsigned char>(c)] == kNotDigit) {
-      return "not a hexadecimal digit";
-    }
-  }
+  if (std::string why = FirstBadCharacter(digits); !why.empty()) return why;
   if (digits.size() % 2 != 0) return "odd number of hexadecimal digits";
   if (digits.empty()) return "record too short";
   const auto byteAt = [&](std::size_t i) {
@@ -69,7 +149,7 @@ using RecordBytes = std::array<std::uint8_t, 260>;
   const std::size_t total = byteAt(0) + overhead;
   if (digits.size() != 2 * total) return "byte count does not match the record";
   for (std::size_t i = 0; i < total; ++i) bytes[i] = byteAt(i);
-  return nullptr;
+  return {};
 }
 
 [[nodiscard]] std::uint8_t SumOf(const RecordBytes& bytes, std::size_t count) {
@@ -80,6 +160,14 @@ using RecordBytes = std::array<std::uint8_t, 260>;
 
 [[nodiscard]] ParsedImage Failure(std::uint32_t line, std::string error) {
   return {.ok = false, .data = {}, .line = line, .error = std::move(error)};
+}
+
+// A line too long for any record: its first wrong character if it shows one, else its length.
+[[nodiscard]] ParsedImage TooLong(std::uint32_t line, std::string_view digits) {
+  std::string why = FirstBadCharacter(digits);
+  if (why.empty())
+    why = "line longer than any record (over " + std::to_string(kLongestLine) + " characters)";
+  return Failure(line, std::move(why));
 }
 
 [[nodiscard]] std::string PastChip(std::uint64_t address, std::uint32_t capacity) {
@@ -190,7 +278,7 @@ ImageFormat FormatForPath(const std::filesystem::path& path) {
   return ImageFormat::Binary;
 }
 
-ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity) {
+ParsedImage ParseIntelHex(std::istream& text, std::uint32_t capacity) {
   constexpr std::uint8_t kData = 0x00;
   constexpr std::uint8_t kEndOfFile = 0x01;
   constexpr std::uint8_t kSegment = 0x02;
@@ -198,19 +286,22 @@ ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity) {
   constexpr std::uint8_t kLinear = 0x04;
   constexpr std::uint8_t kStartLinear = 0x05;
 
-  LineReader lines(text);
+  LineReader lines(*text.rdbuf());
   std::vector<std::uint8_t> data;
   std::uint64_t base = 0;
+  bool segmented = false;  // the base came from a type 02 record
   bool ended = false;
   RecordBytes bytes;
-  std::string_view line;
-  while (lines.Next(line)) {
+  std::string line;
+  for (LineReader::Read read; (read = lines.Next(line)) != LineReader::Read::End;) {
     if (line.empty()) continue;
     const std::uint32_t number = lines.number();
     if (ended) return Failure(number, "data after the end-of-file record");
     if (line.front() != ':') return Failure(number, "record does not start with ':'");
-    if (const char* error = DecodeCounted(line.substr(1), 5, bytes)) {
-      return Failure(number, error);
+    if (read == LineReader::Read::TooLong) return TooLong(number, line.substr(1));
+    if (std::string error = DecodeCounted(std::string_view(line).substr(1), 5, bytes);
+        !error.empty()) {
+      return Failure(number, std::move(error));
     }
     const std::size_t count = bytes[0];
     if (SumOf(bytes, count + 5) != 0) return Failure(number, "checksum mismatch");
@@ -219,24 +310,32 @@ ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity) {
     const std::span<const std::uint8_t> payload(bytes.data() + 4, count);
     switch (type) {
       case kData: {
-        // A record that runs past offset 0xFFFF goes on at base + 0x10000 instead of wrapping
-        // to the segment's start: a writer that left out the 04 record meant the next bytes.
-        std::string error = Place(data, base + offset, payload, capacity);
+        // Under a type 02 base the offset wraps within its 64 KiB segment, as Intel defines
+        // it. Otherwise a record that runs past offset 0xFFFF goes on at base + 0x10000: a
+        // writer that left out the 04 record meant the next bytes.
+        const std::size_t before =
+            segmented ? std::min<std::size_t>(count, 0x10000 - offset) : count;
+        std::string error = Place(data, base + offset, payload.first(before), capacity);
+        if (error.empty()) error = Place(data, base, payload.subspan(before), capacity);
         if (!error.empty()) return Failure(number, std::move(error));
         break;
       }
       case kEndOfFile:
+        if (count != 0) return Failure(number, "end-of-file record must hold no data");
         ended = true;
         break;
       case kSegment:
       case kLinear: {
         if (count != 2) return Failure(number, "extended address record must hold 2 bytes");
+        if (offset != 0) return Failure(number, "extended address record must have address 0000");
         const std::uint32_t value = payload[0] * 256U + payload[1];
-        base = type == kSegment ? std::uint64_t{value} << 4 : std::uint64_t{value} << 16;
+        segmented = type == kSegment;
+        base = segmented ? std::uint64_t{value} << 4 : std::uint64_t{value} << 16;
         break;
       }
       case kStartSegment:
       case kStartLinear:
+        if (count != 4) return Failure(number, "start address record must hold 4 bytes");
         break;
       default: {
         char error[40];
@@ -249,17 +348,22 @@ ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity) {
   return {.ok = true, .data = std::move(data), .line = 0, .error = {}};
 }
 
-ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity) {
-  LineReader lines(text);
+ParsedImage ParseSRecords(std::istream& text, std::uint32_t capacity) {
+  LineReader lines(*text.rdbuf());
   std::vector<std::uint8_t> data;
   std::uint64_t dataRecords = 0;
+  unsigned dataWidths = 0;  // bit n: a data record with an address of n bytes was read
+  bool started = false;
   bool ended = false;
   RecordBytes bytes;
-  std::string_view line;
-  while (lines.Next(line)) {
+  std::string line;
+  for (LineReader::Read read; (read = lines.Next(line)) != LineReader::Read::End;) {
     if (line.empty()) continue;
     const std::uint32_t number = lines.number();
     if (ended) return Failure(number, "data after the terminator record");
+    if (line.front() == 's') {
+      return Failure(number, "record starts with a lower-case 's'; S-records need 'S'");
+    }
     if (line.front() != 'S') return Failure(number, "record does not start with 'S'");
     if (line.size() < 2) return Failure(number, "record too short");
     const char digit = line[1];
@@ -270,8 +374,10 @@ ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity) {
       if (std::isalnum(static_cast<unsigned char>(digit))) error += std::string(" S") + digit;
       return Failure(number, std::move(error));
     }
-    if (const char* error = DecodeCounted(line.substr(2), 1, bytes)) {
-      return Failure(number, error);
+    if (read == LineReader::Read::TooLong) return TooLong(number, line.substr(2));
+    if (std::string error = DecodeCounted(std::string_view(line).substr(2), 1, bytes);
+        !error.empty()) {
+      return Failure(number, std::move(error));
     }
     const std::size_t count = bytes[0];
     if (count < type.addressBytes + 1) return Failure(number, "record too short");
@@ -281,13 +387,18 @@ ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity) {
     const std::span<const std::uint8_t> payload(bytes.data() + 1 + type.addressBytes,
                                                 count - type.addressBytes - 1);
     switch (type.role) {
+      case SRole::Header:
+        if (started) return Failure(number, "header record S0 after other records");
+        break;
       case SRole::Data: {
         std::string error = Place(data, address, payload, capacity);
         if (!error.empty()) return Failure(number, std::move(error));
         ++dataRecords;
+        dataWidths |= 1U << type.addressBytes;
         break;
       }
       case SRole::Count:
+        if (!payload.empty()) return Failure(number, "count record must hold only the count");
         if (address != dataRecords) {
           char error[80];
           std::snprintf(error, sizeof error, "record count mismatch: %llu given, %llu counted",
@@ -296,16 +407,40 @@ ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity) {
           return Failure(number, error);
         }
         break;
-      case SRole::End:
+      case SRole::End: {
+        if (!payload.empty()) {
+          return Failure(number, "terminator record must hold only the start address");
+        }
+        // S9 closes S1 records, S8 S2 records and S7 S3 records.
+        for (unsigned width = 2; width <= 4; ++width) {
+          if (width == type.addressBytes || (dataWidths & 1U << width) == 0) continue;
+          char error[64];
+          std::snprintf(error, sizeof error, "terminator S%c does not close S%u data records",
+                        digit, width - 1);
+          return Failure(number, error);
+        }
         ended = true;
         break;
-      case SRole::Header:
+      }
       case SRole::None:
         break;
     }
+    started = true;
   }
   if (!ended) return Failure(lines.number() + 1, "no terminator record");
   return {.ok = true, .data = std::move(data), .line = 0, .error = {}};
+}
+
+ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity) {
+  ViewBuffer buffer(text);
+  std::istream stream(&buffer);
+  return ParseIntelHex(stream, capacity);
+}
+
+ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity) {
+  ViewBuffer buffer(text);
+  std::istream stream(&buffer);
+  return ParseSRecords(stream, capacity);
 }
 
 std::string FormatIntelHex(std::span<const std::uint8_t> data) {

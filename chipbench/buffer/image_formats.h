@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,10 +28,17 @@ struct ParsedImage {
 };
 
 // Addresses at or past `capacity` are refused, so that a stray record cannot ask for gigabytes.
-// Blank lines and trailing blanks are skipped, where records overlap the later one wins, and a
-// missing end record is reported on the line after the last.
+// Lines end in LF, CR or CRLF; blank lines, blanks around a record and a UTF-8 byte order mark
+// are skipped, and a Ctrl-Z ends the text. Where records overlap the later one wins; a missing
+// end record is reported on the line after the last. Intel HEX offsets wrap within their
+// segment under a type 02 record and run on linearly otherwise.
 [[nodiscard]] ParsedImage ParseIntelHex(std::string_view text, std::uint32_t capacity);
 [[nodiscard]] ParsedImage ParseSRecords(std::string_view text, std::uint32_t capacity);
+
+// The same from a stream, read a line at a time: memory holds one line besides the image,
+// and a line longer than any record is refused without reading on.
+[[nodiscard]] ParsedImage ParseIntelHex(std::istream& text, std::uint32_t capacity);
+[[nodiscard]] ParsedImage ParseSRecords(std::istream& text, std::uint32_t capacity);
 
 // The whole of `data` from address 0, with CR-less line ends.
 [[nodiscard]] std::string FormatIntelHex(std::span<const std::uint8_t> data);

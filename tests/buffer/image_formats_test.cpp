@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <istream>
 #include <numeric>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -189,6 +192,15 @@ TEST(ParseText, ReadsHandWrittenFiles) {
       {"record past offset 0xFFFF goes on linearly", ImageFormat::IntelHex,
        ":04FFFE0001020304F5\n:00000001FF", 0x20000,
        Image(0x10002, {{0xFFFE, {0x01, 0x02, 0x03, 0x04}}})},
+      {"under a linear base too", ImageFormat::IntelHex,
+       ":020000040001F9\n:04FFFE0001020304F5\n:00000001FF\n", 0x30000,
+       Image(0x20002, {{0x1FFFE, {0x01, 0x02, 0x03, 0x04}}})},
+      {"under a segment base the offset wraps within the segment", ImageFormat::IntelHex,
+       ":020000021000EC\n:04FFFE0001020304F5\n:00000001FF\n", 0x30000,
+       Image(0x20000, {{0x1FFFE, {0x01, 0x02}}, {0x10000, {0x03, 0x04}}})},
+      {"a linear base after a segment base runs on again", ImageFormat::IntelHex,
+       ":020000021000EC\n:020000040001F9\n:04FFFE0001020304F5\n:00000001FF\n", 0x30000,
+       Image(0x20002, {{0x1FFFE, {0x01, 0x02, 0x03, 0x04}}})},
       {"a later record wins",
        ImageFormat::IntelHex,
        ":0400000011111111B8\n:020001002222B9\n:00000001FF\n",
@@ -222,7 +234,7 @@ TEST(ParseText, RefusesBadFilesNamingTheLine) {
   } cases[] = {
       {ImageFormat::IntelHex, ":040000001122334452\n:04001000AABBCCDDDF\n", 64, 2,
        "checksum mismatch"},
-      {ImageFormat::IntelHex, ":04000000112G334452\n", 64, 1, "not a hexadecimal digit"},
+      {ImageFormat::IntelHex, ":04000000112G334452\n", 64, 1, "not a hexadecimal digit: 'G'"},
       {ImageFormat::IntelHex, ":0400000011223344520\n", 64, 1, "odd number of hexadecimal digits"},
       {ImageFormat::IntelHex, ":05000000112233444D\n", 64, 1,
        "byte count does not match the record"},
@@ -241,7 +253,7 @@ TEST(ParseText, RefusesBadFilesNamingTheLine) {
        "data after the end-of-file record"},
       {ImageFormat::SRecord, "S00C00006368697062656E63684F\nS1070000112233444F\n", 64, 2,
        "checksum mismatch"},
-      {ImageFormat::SRecord, "S107000011223X444E\n", 64, 1, "not a hexadecimal digit"},
+      {ImageFormat::SRecord, "S107000011223X444E\n", 64, 1, "not a hexadecimal digit: 'X'"},
       {ImageFormat::SRecord, "S1070000112233444E0\n", 64, 1, "odd number of hexadecimal digits"},
       {ImageFormat::SRecord, "S1080000112233444E\n", 64, 1, "byte count does not match the record"},
       {ImageFormat::SRecord, "S404000000FB\n", 64, 1, "unknown record type S4"},
@@ -261,6 +273,175 @@ TEST(ParseText, RefusesBadFilesNamingTheLine) {
     EXPECT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.line, c.line);
     EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+// Each case is a file of lines joined by `end`; "" marks where the end record goes.
+std::string Joined(const std::vector<std::string_view>& lines, std::string_view end) {
+  std::string text;
+  for (const std::string_view line : lines) text.append(line).append(end);
+  return text;
+}
+
+// Records the formats' definitions do not allow, each refused on its line with the reason.
+TEST(ParseText, RefusesRecordsTheFormatsDoNotAllow) {
+  const struct {
+    ImageFormat format;
+    std::vector<std::string_view> lines;
+    std::uint32_t line;
+    std::string_view error;
+  } cases[] = {
+      {ImageFormat::IntelHex, {":020000011234B7"}, 1, "end-of-file record must hold no data"},
+      {ImageFormat::IntelHex,
+       {":00000003FD", ":00000001FF"},
+       1,
+       "start address record must hold 4 bytes"},
+      {ImageFormat::IntelHex,
+       {":020000051234B3", ":00000001FF"},
+       1,
+       "start address record must hold 4 bytes"},
+      {ImageFormat::IntelHex,
+       {":020010040001E9", ":00000001FF"},
+       1,
+       "extended address record must have address 0000"},
+      {ImageFormat::IntelHex,
+       {":0100000011EE", ":020001021000EB", ":00000001FF"},
+       2,
+       "extended address record must have address 0000"},
+      {ImageFormat::SRecord,
+       {"S1070000112233444E", "S90500001122C7"},
+       2,
+       "terminator record must hold only the start address"},
+      {ImageFormat::SRecord,
+       {"S30900000100556677883B", "S9030000FC"},
+       2,
+       "terminator S9 does not close S3 data records"},
+      {ImageFormat::SRecord,
+       {"S1070000112233444E", "S206000020A1A296", "S804000000FB"},
+       3,
+       "terminator S8 does not close S1 data records"},
+      {ImageFormat::SRecord,
+       {"S1070000112233444E", "S00C00006368697062656E63684F", "S9030000FC"},
+       2,
+       "header record S0 after other records"},
+      {ImageFormat::SRecord,
+       {"S1070000112233444E", "S5050001AABB94", "S9030000FC"},
+       2,
+       "count record must hold only the count"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Joined(c.lines, "\n");
+    SCOPED_TRACE(text);
+    const ParsedImage parsed = Parse(c.format, text, 0x10000);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.line, c.line);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+// What other tools write around the records: every case holds the same two bytes at 0x10.
+TEST(ParseText, ReadsWhatOtherToolsWriteAroundTheRecords) {
+  const struct {
+    const char* name;
+    ImageFormat format;
+    std::vector<std::string_view> lines;
+    std::string_view end;
+  } cases[] = {
+      {"byte order mark",
+       ImageFormat::IntelHex,
+       {"\xEF\xBB\xBF:020010005AA5EF", ":00000001FF"},
+       "\n"},
+      {"blanks around", ImageFormat::IntelHex, {"  \t:020010005AA5EF \t", " :00000001FF"}, "\n"},
+      {"CR line ends", ImageFormat::IntelHex, {":020010005AA5EF", ":00000001FF"}, "\r"},
+      {"CRLF line ends", ImageFormat::IntelHex, {":020010005AA5EF", ":00000001FF"}, "\r\n"},
+      {"Ctrl-Z after the end record",
+       ImageFormat::IntelHex,
+       {":020010005AA5EF", ":00000001FF", "\x1A"},
+       "\r\n"},
+      {"Ctrl-Z on the end record's line",
+       ImageFormat::IntelHex,
+       {":020010005AA5EF\n:00000001FF\x1A"},
+       ""},
+      {"no line end after the last record",
+       ImageFormat::IntelHex,
+       {":020010005AA5EF\r\n:00000001FF"},
+       ""},
+      {"S-records: all of it",
+       ImageFormat::SRecord,
+       {"\xEF\xBB\xBF S00600004844521B", " S10500105AA5EB ", "S9030000FC", "\x1A\x1A"},
+       "\r"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParsedImage parsed = Parse(c.format, Joined(c.lines, c.end), 64);
+    ASSERT_TRUE(parsed.ok) << "line " << parsed.line << ": " << parsed.error;
+    EXPECT_TRUE(parsed.data == Image(0x12, {{0x10, {0x5A, 0xA5}}}));
+  }
+}
+
+// "not a hexadecimal digit" only where a character is one that could have been.
+TEST(ParseText, NamesWhatIsWrongWithACharacter) {
+  const std::string longLine = ":" + std::string(2000, '0');
+  const struct {
+    ImageFormat format;
+    std::vector<std::string_view> lines;
+    std::uint32_t line;
+    std::string_view error;
+  } cases[] = {
+      {ImageFormat::IntelHex, {":00000001FF", "\x1B"}, 2, "data after the end-of-file record"},
+      {ImageFormat::IntelHex, {":0100000011EE", "\x1A:00000001FF"}, 2, "no end-of-file record"},
+      {ImageFormat::IntelHex, {":02001000 5AA5E7"}, 1, "blank inside the record"},
+      {ImageFormat::IntelHex,
+       {std::string_view(":02\0"
+                         "0010005AA5E7",
+                         15)},
+       1,
+       "byte 0x00 inside the record"},
+      {ImageFormat::IntelHex, {":020010005AA5\xC3\xA9"}, 1, "byte 0xC3 inside the record"},
+      {ImageFormat::IntelHex, {longLine}, 1, "line longer than any record (over 1024 characters)"},
+      {ImageFormat::IntelHex, {std::string(3000, '\0')}, 1, "record does not start with ':'"},
+      {ImageFormat::SRecord,
+       {"s10500105AA5E2", "S9030000FC"},
+       1,
+       "record starts with a lower-case 's'; S-records need 'S'"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = Joined(c.lines, "\n");
+    SCOPED_TRACE(c.error);
+    const ParsedImage parsed = Parse(c.format, text, 64);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.line, c.line);
+    EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+// A stream that never ends: ':' and then '0' for ever, counting what was taken from it.
+class EndlessDigits : public std::streambuf {
+ public:
+  std::size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    chunk_.fill('0');
+    if (taken == 0) chunk_[0] = ':';
+    setg(chunk_.data(), chunk_.data(), chunk_.data() + chunk_.size());
+    taken += chunk_.size();
+    return traits_type::to_int_type(chunk_[0]);
+  }
+
+ private:
+  std::array<char, 256> chunk_{};
+};
+
+TEST(ParseText, StopsReadingAtALineLongerThanAnyRecord) {
+  for (const ImageFormat format : {ImageFormat::IntelHex, ImageFormat::SRecord}) {
+    EndlessDigits endless;
+    std::istream text(&endless);
+    const ParsedImage parsed =
+        format == ImageFormat::IntelHex ? ParseIntelHex(text, 64) : ParseSRecords(text, 64);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.line, 1U);
+    EXPECT_LE(endless.taken, 2048U);
   }
 }
 
