@@ -29,8 +29,15 @@ std::optional<ImageFormat> FormatNamed(std::string_view name) {
   return std::nullopt;
 }
 
-ParsedArguments Fail(std::string error) {
-  return {std::nullopt, std::move(error)};
+bool IsOption(std::string_view word) {
+  return word.size() >= 2 && word[0] == '-';
+}
+
+const CommandShape* ShapeOf(std::string_view word) {
+  for (const CommandShape& shape : kCommands) {
+    if (shape.word == word) return &shape;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -38,63 +45,89 @@ ParsedArguments Fail(std::string error) {
 ParsedArguments ParseArguments(std::span<const std::string> words) {
   Arguments arguments;
   std::vector<std::string> operands;
+  std::optional<Command> alone;  // --help or --version: no command runs
+  // The first fault; the words are read on, so that --json and the command are still known.
+  std::string error;
+  const auto fail = [&](std::string why) {
+    if (error.empty()) error = std::move(why);
+  };
   bool optionsEnd = false;
   for (std::size_t at = 0; at < words.size(); ++at) {
     const std::string& word = words[at];
-    if (optionsEnd || word.size() < 2 || word[0] != '-') {
+    if (optionsEnd || !IsOption(word)) {
       operands.push_back(word);
       continue;
     }
     // --name=value and --name value.
-    std::string name = word;
+    const std::size_t equals = word.find('=');
+    const std::string name = word.substr(0, equals);
     std::optional<std::string> value;
-    if (const auto equals = word.find('='); equals != std::string::npos) {
-      name = word.substr(0, equals);
-      value = word.substr(equals + 1);
-    }
+    if (equals != std::string::npos) value = word.substr(equals + 1);
     const auto takeValue = [&]() -> std::optional<std::string> {
       if (value) return value;
-      if (at + 1 < words.size()) return words[++at];
+      if (at + 1 < words.size() && !IsOption(words[at + 1])) return words[++at];
       return std::nullopt;
     };
+    // An option without a value: "--yes=no" must never pass for "--yes".
+    const auto plain = [&] {
+      if (value) fail(name + " takes no value");
+      return !value;
+    };
     if (name == "--") {
-      optionsEnd = true;
+      optionsEnd = plain();
     } else if (name == "--help" || name == "-h") {
-      arguments.command = Command::Help;
-      return {arguments, {}};
+      if (plain()) alone = Command::Help;
+    } else if (name == "--version") {
+      if (plain()) alone = Command::ProgramVersion;
     } else if (name == "--yes" || name == "-y") {
-      arguments.yes = true;
+      arguments.yes = plain();
     } else if (name == "--json") {
+      // Asked for even when refused, so that the refusal comes as JSON too.
       arguments.json = true;
+      plain();
     } else if (name == "--socket") {
       const auto socket = takeValue();
       if (!socket || (*socket != "A" && *socket != "B" && *socket != "a" && *socket != "b")) {
-        return Fail("--socket takes A or B");
+        fail("--socket takes A or B");
+      } else {
+        arguments.socket = static_cast<char>((*socket)[0] & ~0x20);
       }
-      arguments.socket = static_cast<char>((*socket)[0] & ~0x20);
     } else if (name == "--format") {
       const auto format = takeValue();
       arguments.format = format ? FormatNamed(*format) : std::nullopt;
-      if (!arguments.format) return Fail("--format takes bin, ihex or srec");
+      if (!arguments.format) fail("--format takes bin, ihex or srec");
     } else {
-      return Fail("unknown option " + word);
+      fail("unknown option " + word);
     }
   }
-  if (operands.empty()) return Fail("no command given");
-  arguments.name = operands[0];
-  const CommandShape* shape = nullptr;
-  for (const CommandShape& candidate : kCommands) {
-    if (candidate.word == operands[0]) shape = &candidate;
+
+  ParsedArguments parsed;
+  parsed.json = arguments.json;
+  const CommandShape* shape = operands.empty() ? nullptr : ShapeOf(operands[0]);
+  if (shape != nullptr) parsed.command = operands[0];
+  if (error.empty() && !alone) {
+    if (operands.empty()) {
+      error = "no command given";
+    } else if (shape == nullptr) {
+      error = "unknown command " + operands[0];
+    } else if (operands.size() - 1 < shape->minimum || operands.size() - 1 > shape->maximum) {
+      error = "wrong number of arguments for " + operands[0];
+    }
   }
-  if (shape == nullptr) return Fail("unknown command " + operands[0]);
-  const std::size_t count = operands.size() - 1;
-  if (count < shape->minimum || count > shape->maximum) {
-    return Fail("wrong number of arguments for " + operands[0]);
+  if (!error.empty()) {
+    parsed.error = std::move(error);
+    return parsed;
   }
-  arguments.command = shape->command;
-  if (count >= 1) arguments.chip = operands[1];
-  if (count >= 2) arguments.file = operands[2];
-  return {arguments, {}};
+  if (alone) {
+    arguments.command = *alone;
+  } else {
+    arguments.command = shape->command;
+    arguments.name = operands[0];
+    if (operands.size() >= 2) arguments.chip = operands[1];
+    if (operands.size() >= 3) arguments.file = operands[2];
+  }
+  parsed.arguments = std::move(arguments);
+  return parsed;
 }
 
 std::string_view UsageText() {
@@ -122,6 +155,7 @@ Options:
                        .srec/.s19 S-records, anything else binary)
   --json               print one JSON object with the result on stdout; messages go to stderr
   --help, -h           this text
+  --version            the name and version of chipbench-cli
 
 Exit codes:
   0  success

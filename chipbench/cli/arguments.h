@@ -19,7 +19,8 @@ enum class Command : std::uint8_t {
   Verify,
   Blank,
   Erase,
-  Version
+  Version,
+  ProgramVersion  // --version: this program's own
 };
 
 struct Arguments {
@@ -36,7 +37,14 @@ struct Arguments {
 struct ParsedArguments {
   std::optional<Arguments> arguments;
   std::string error;  // when there are none
+  // Known even when the words are refused, for the JSON result: whether --json stands before
+  // "--", and the first operand when it is a command word (else empty).
+  bool json = false;
+  std::string command;
 };
+
+// Options go anywhere before "--". One that takes no value refuses "=VALUE"; one that takes a
+// value takes "=VALUE" or the next word, unless that word is an option itself.
 
 [[nodiscard]] ParsedArguments ParseArguments(std::span<const std::string> words);
 

@@ -7,10 +7,19 @@ namespace chipbench::cli {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower;
+// Lower case, blanks cut at both ends and each run of them made one space: the form in which
+// names and queries are compared.
+std::string Comparable(std::string_view text) {
+  std::string plain;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') {
+      if (!plain.empty() && plain.back() != ' ') plain += ' ';
+    } else {
+      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  if (!plain.empty() && plain.back() == ' ') plain.pop_back();
+  return plain;
 }
 
 template <typename Predicate>
@@ -37,20 +46,25 @@ std::string ChipName(const ChipRecord& record) {
   return name;
 }
 
+bool IsAutomatic(std::string_view query) {
+  return Comparable(query) == "auto";
+}
+
 std::vector<ChipLocation> MatchChipName(std::string_view query) {
-  const std::string wanted = Lower(query);
-  auto found = ChipsWhere([&](const ChipRecord& r) { return Lower(ChipName(r)) == wanted; });
+  const std::string wanted = Comparable(query);
+  if (wanted.empty()) return {};
+  auto found = ChipsWhere([&](const ChipRecord& r) { return Comparable(r.name) == wanted; });
   if (!found.empty()) return found;
   return ChipsWhere([&](const ChipRecord& r) {
-    const std::string name = Lower(ChipName(r));
+    const std::string name = Comparable(r.name);
     return name.substr(0, name.find(' ')) == wanted;
   });
 }
 
 std::vector<ChipLocation> ChipsContaining(std::string_view text) {
-  const std::string wanted = Lower(text);
+  const std::string wanted = Comparable(text);
   return ChipsWhere(
-      [&](const ChipRecord& r) { return Lower(r.name).find(wanted) != std::string::npos; });
+      [&](const ChipRecord& r) { return Comparable(r.name).find(wanted) != std::string::npos; });
 }
 
 }  // namespace chipbench::cli

@@ -221,7 +221,7 @@ Outcome DeviceRun::finish(Outcome outcome) {
 
 Outcome DeviceRun::run() {
   const Command command = arguments_.command;
-  const bool detecting = command == Command::Detect || arguments_.chip == "auto";
+  const bool detecting = command == Command::Detect || IsAutomatic(arguments_.chip);
   Outcome failure;
   std::optional<ChipLocation> chip;
   if (!detecting && command != Command::Version) {
@@ -284,9 +284,14 @@ Outcome DeviceRun::run() {
   return finish(std::move(outcome));
 }
 
+// `command` is empty when no command word was given.
 void PrintJson(std::ostream& out, const std::string& command, const Outcome& outcome) {
   JsonObject result;
-  result.add("command", command);
+  if (command.empty()) {
+    result.addNull("command");
+  } else {
+    result.add("command", command);
+  }
   if (outcome.chip.empty()) {
     result.addNull("chip");
   } else {
@@ -310,18 +315,23 @@ int RunCli(std::span<const std::string> words, const Console& console,
   const ParsedArguments parsed = ParseArguments(words);
   if (!parsed.arguments) {
     console.err << "chipbench-cli: " << parsed.error << "\nTry 'chipbench-cli --help'.\n";
-    for (const std::string& word : words) {
-      if (word == "--json") {
-        PrintJson(console.out, words.empty() ? "" : words[0],
-                  Failure(ExitCode::Usage, parsed.error));
-        break;
-      }
-    }
+    if (parsed.json) PrintJson(console.out, parsed.command, Failure(ExitCode::Usage, parsed.error));
     return static_cast<int>(ExitCode::Usage);
   }
   const Arguments& arguments = *parsed.arguments;
+  // With --json every human text goes to stderr, and the JSON object alone to stdout.
+  std::ostream& text = arguments.json ? console.err : console.out;
   if (arguments.command == Command::Help) {
-    console.out << UsageText();
+    text << UsageText();
+    if (arguments.json) PrintJson(console.out, "help", {});
+    return 0;
+  }
+  if (arguments.command == Command::ProgramVersion) {
+    text << "chipbench-cli " CHIPBENCH_VERSION "\n";
+    Outcome outcome;
+    outcome.fields.emplace_back("program", JsonString("chipbench-cli"));
+    outcome.fields.emplace_back("version", JsonString(CHIPBENCH_VERSION));
+    if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
   }
   Outcome outcome;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/shell/text_catalogue.h"
@@ -11,41 +12,50 @@ namespace chipbench::cli {
 
 namespace {
 
-// Only regular files: a FIFO or a device would never end or be read whole.
-bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  bytes.resize(static_cast<std::size_t>(info.st_size));
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  // A file that changed size while it was read is not read whole.
-  return file.gcount() == static_cast<std::streamsize>(bytes.size()) &&
-         file.peek() == std::char_traits<char>::eof();
+LoadedImage Refused(const std::filesystem::path& path, std::string_view why) {
+  LoadedImage image;
+  image.error = path.string() + ": " + std::string(why);
+  return image;
 }
 
 }  // namespace
 
+std::uint64_t LargestTextImage(std::uint32_t capacity) {
+  return std::uint64_t{capacity} * kTextBytesPerByte + kTextAllowance;
+}
+
 LoadedImage LoadImageFile(const std::filesystem::path& path, ImageFormat format,
                           std::uint32_t capacity) {
-  LoadedImage image;
-  std::string bytes;
-  if (!ReadWhole(path, bytes)) {
-    image.error = path.string() + ": " + std::string(CatalogText(TextKey::MSG_FILE_READ_FAILED));
-    return image;
+  // Only regular files: a FIFO or a device would never end or be read whole. The size is
+  // checked before anything is read, so no file can ask for more memory than the chip.
+  struct stat info {};
+  std::ifstream file;
+  if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    file.open(path, std::ios::binary);
   }
+  if (!file.is_open()) return Refused(path, CatalogText(TextKey::MSG_FILE_READ_FAILED));
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+
+  LoadedImage image;
   if (format == ImageFormat::Binary) {
-    if (bytes.size() > capacity) {
-      image.error =
-          path.string() + ": longer than the largest chip (" + std::to_string(capacity) + " bytes)";
-      return image;
+    if (size > capacity) {
+      return Refused(path, "longer than the largest chip (" + std::to_string(capacity) + " bytes)");
     }
-    image.data.assign(bytes.begin(), bytes.end());
+    image.data.reserve(static_cast<std::size_t>(size));
+    image.data.assign(std::istreambuf_iterator<char>(file), {});
+    // A file that changed size while it was read is not read whole.
+    if (file.bad() || image.data.size() != size) {
+      return Refused(path, CatalogText(TextKey::MSG_FILE_READ_FAILED));
+    }
     image.ok = true;
     return image;
   }
-  ParsedImage parsed = format == ImageFormat::IntelHex ? ParseIntelHex(bytes, capacity)
-                                                       : ParseSRecords(bytes, capacity);
+  if (size > LargestTextImage(capacity)) {
+    return Refused(path, "larger than any text image of the largest chip (" +
+                             std::to_string(LargestTextImage(capacity)) + " bytes)");
+  }
+  ParsedImage parsed = format == ImageFormat::IntelHex ? ParseIntelHex(file, capacity)
+                                                       : ParseSRecords(file, capacity);
   if (!parsed.ok) {
     image.error = path.string() + ":" + std::to_string(parsed.line) + ": " + parsed.error;
     return image;

@@ -17,8 +17,16 @@ struct LoadedImage {
   std::string error;               // what went wrong, for the user
 };
 
-// Reads the whole file. Binary data longer than `capacity`, and records at or past it, are
-// refused; a text format's error names its line.
+// A text image of `capacity` bytes is at most this large: one data byte per record takes 18
+// characters with CRLF (S3), and the allowance covers headers and blanks.
+constexpr std::uint64_t kTextBytesPerByte = 32;
+constexpr std::uint64_t kTextAllowance = 64 * 1024;
+[[nodiscard]] std::uint64_t LargestTextImage(std::uint32_t capacity);
+
+// Reads the whole file; a regular file only. Binary files longer than `capacity` and text files
+// larger than LargestTextImage are refused before anything is read, and text is read a line at
+// a time, so memory stays within the capacity. Records at or past it are refused; a text
+// format's error names its line.
 [[nodiscard]] LoadedImage LoadImageFile(const std::filesystem::path& path, ImageFormat format,
                                         std::uint32_t capacity);
 

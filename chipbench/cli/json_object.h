@@ -7,8 +7,9 @@
 
 namespace chipbench::cli {
 
-// The text as a JSON string, quotes included; control characters are escaped, other bytes
-// pass as they are (the texts are UTF-8).
+// The text as a JSON string, quotes included: control characters are escaped, and each byte
+// that is not part of well-formed UTF-8 (a file name can hold any byte) becomes U+FFFD, so the
+// result is always valid JSON.
 [[nodiscard]] std::string JsonString(std::string_view text);
 
 class JsonObject {

@@ -49,6 +49,23 @@ TEST(ParseArguments, AcceptsOptionsAnywhere) {
        false,
        ImageFormat::IntelHex},
       {{"blank", "--help", "24C02"}, Command::Help, "", "", 'A', false, false, std::nullopt},
+      {{"--version"}, Command::ProgramVersion, "", "", 'A', false, false, std::nullopt},
+      {{"list", "--json", "--version"},
+       Command::ProgramVersion,
+       "",
+       "",
+       'A',
+       false,
+       true,
+       std::nullopt},
+      {{"blank", "--", "--yes=no"},
+       Command::Blank,
+       "--yes=no",
+       "",
+       'A',
+       false,
+       false,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.front());
@@ -78,11 +95,54 @@ TEST(ParseArguments, RefusesWhatItCannotUse) {
       {{"blank", "W25Q64", "--socket=C"}, "--socket takes A or B"},
       {{"read", "W25Q64", "a", "--format", "hex"}, "--format takes bin, ihex or srec"},
       {{"read", "W25Q64", "a", "--force"}, "unknown option --force"},
+      {{"blank", "W25Q64", "--socket", "--yes"}, "--socket takes A or B"},
+      {{"read", "W25Q64", "a", "--format", "--json"}, "--format takes bin, ihex or srec"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseArguments(c.words);
     EXPECT_FALSE(parsed.arguments);
     EXPECT_EQ(parsed.error, c.error);
+  }
+}
+
+// "--yes=no" taken as "--yes" erased a chip: an option without a value refuses one, whatever
+// the value and wherever the option stands before "--".
+TEST(ParseArguments, OptionsWithoutAValueRefuseOne) {
+  const std::vector<std::string> options = {"--yes", "-y",        "--json", "--help",
+                                            "-h",    "--version", "--"};
+  for (const std::string& option : options) {
+    for (const std::string value : {"", "no", "0", "1", "yes", "="}) {
+      const std::string word = option + "=" + value;
+      for (const auto& words : {std::vector<std::string>{"erase", "W25Q64", word},
+                                std::vector<std::string>{word, "erase", "W25Q64"}}) {
+        const auto parsed = ParseArguments(words);
+        EXPECT_FALSE(parsed.arguments) << word;
+        EXPECT_EQ(parsed.error, option + " takes no value");
+      }
+    }
+  }
+}
+
+// What a refusal's JSON result needs: whether --json came before "--", and the command word.
+TEST(ParseArguments, TellsJsonAndTheCommandOfARefusal) {
+  const struct {
+    std::vector<std::string> words;
+    bool json;
+    std::string command;
+  } cases[] = {
+      {{"--json", "frob"}, true, ""},
+      {{"--json=1", "list"}, true, "list"},
+      {{"frob", "--", "--json"}, false, ""},
+      {{"blank", "--json"}, true, "blank"},
+      {{"--socket", "--json", "blank", "W25Q64"}, true, "blank"},
+      {{"--bogus", "read", "W25Q64", "x", "--json"}, true, "read"},
+      {{"--yes=no", "erase", "W25Q64"}, false, "erase"},
+  };
+  for (const auto& c : cases) {
+    const auto parsed = ParseArguments(c.words);
+    EXPECT_FALSE(parsed.arguments) << c.words.front();
+    EXPECT_EQ(parsed.json, c.json) << c.words.front();
+    EXPECT_EQ(parsed.command, c.command) << c.words.front();
   }
 }
 

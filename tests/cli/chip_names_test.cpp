@@ -24,8 +24,11 @@ TEST(MatchChipName, TakesTheWholeNameOrTheFirstWordInAnyCase) {
       {"W25Q64", {"W25Q64"}},
       {"w25q64", {"W25Q64"}},
       {"24c02", {"24C02 (5V)"}},
-      {"24C02  (5v)", {}},  // the whole name has its spaces made one
+      {"24C02  (5v)", {"24C02 (5V)"}},
       {"24C02 (5v)", {"24C02 (5V)"}},
+      {" 93C46\t (5V)  ", {"93C46 (5V)"}},
+      {"93C46  (5V)  16-bit", {"93C46 (5V) 16-bit"}},
+      {"  ", {}},
       {"93C46", {"93C46 (5V)", "93C46 (5V) 16-bit"}},
       {"93c46 (5V) 16-BIT", {"93C46 (5V) 16-bit"}},
       {"W25Q6", {}},
@@ -34,6 +37,29 @@ TEST(MatchChipName, TakesTheWholeNameOrTheFirstWordInAnyCase) {
   for (const auto& c : cases) {
     EXPECT_EQ(Names(MatchChipName(c.query)), c.found) << c.query;
   }
+}
+
+// The catalogue's names hold runs of blanks; what list prints must find the chip again.
+TEST(ChipsContaining, ComparesBlanksAndCaseAlike) {
+  const struct {
+    const char* text;
+    std::vector<std::string> found;
+  } cases[] = {
+      {"24C02 (5V)", {"24C02 (5V)"}},
+      {"24c02  (5", {"24C02 (5V)"}},
+      {"93C46  (5V) 16", {"93C46 (5V) 16-bit"}},
+      {"(5v) 16-BIT",
+       {"93C46 (5V) 16-bit", "93C56 (5V) 16-bit", "93C66 (5V) 16-bit", "93C86 (5V) 16-bit"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Names(ChipsContaining(c.text)), c.found) << c.text;
+  }
+}
+
+TEST(IsAutomatic, TakesAutoInAnyCase) {
+  for (const char* name : {"auto", "AUTO", "Auto", " auto "})
+    EXPECT_TRUE(IsAutomatic(name)) << name;
+  for (const char* name : {"", "aut", "auto2", "a uto"}) EXPECT_FALSE(IsAutomatic(name)) << name;
 }
 
 TEST(ChipsContaining, FiltersByAnyPartOfTheName) {

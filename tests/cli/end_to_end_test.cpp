@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "tests/support/run_command.h"
 
 namespace {
@@ -61,6 +63,11 @@ class CliEndToEnd : public testing::Test {
     std::ofstream(folder_ / "bad.hex")
         << ":020000040000FA\n:10000000000102030405060708090A0B0C0D0E0F00\n"
            ":00000001FF\n";
+    // 1 TiB each, all of it a hole: no disk is used.
+    for (const char* name : {"huge.bin", "huge.hex", "huge.srec"}) {
+      std::ofstream{folder_ / name};
+      fs::resize_file(folder_ / name, std::uintmax_t{1} << 40);
+    }
     std::ofstream(folder_ / "bad.srec")
         << "S00600004844521B\nS1130000000102030405060708090A0B0C0D0E0F00\n"
            "S9030000FC\n";
@@ -175,6 +182,19 @@ const Scenario kScenarios[] = {
     {"malformed S-records", "chip=24C02,supply=5", "write 24C02 {dir}/bad.srec", 2, "",
      "bad.srec:2:"},
     {"help", "", "--help", 0, "Exit codes:", ""},
+    {"version of the program", "", "--version", 0, "chipbench-cli " CHIPBENCH_VERSION "\n", ""},
+    // Files of any size are refused by their size before they are read.
+    {"huge binary file", "chip=W25Q64", "verify W25Q64 {dir}/huge.bin", 2, "",
+     "huge.bin: longer than the largest chip (16777216 bytes)"},
+    {"huge HEX file", "chip=W25Q64", "write W25Q64 {dir}/huge.hex", 2, "",
+     "huge.hex: larger than any text image of the largest chip"},
+    {"huge S-record file", "chip=W25Q64", "verify W25Q64 {dir}/huge.srec --json", 2,
+     "\"exit_code\":2", "huge.srec: larger than any text image of the largest chip"},
+    // Names as the window shows them, with the catalogue's own blanks, in any case.
+    {"name with double blanks", "chip=93C46,supply=5", "blank '93C46  (5V)'", 0, "Memory is empty.",
+     ""},
+    {"auto in capitals", "chip=W25X10", "blank AUTO", 0, "Memory is empty.", "chip: W25X10"},
+    {"candidates of a cut-off name", "", "blank '24C02 (5'", 2, "", "candidates:\n  24C02 (5V)\n"},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
@@ -230,68 +250,13 @@ TEST_F(CliEndToEnd, TextFormatsRoundTrip) {
   }
 }
 
-// A very small check that a text is one JSON value, and nothing after it.
-class JsonShape {
- public:
-  explicit JsonShape(const std::string& text) : text_(text) {}
-  bool oneObject() {
-    if (!object()) return false;
-    space();
-    return at_ == text_.size();
-  }
-
- private:
-  void space() {
-    while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_]))) ++at_;
-  }
-  bool eat(char c) {
-    space();
-    if (at_ >= text_.size() || text_[at_] != c) return false;
-    ++at_;
-    return true;
-  }
-  bool string() {
-    if (!eat('"')) return false;
-    while (at_ < text_.size() && text_[at_] != '"') {
-      if (static_cast<unsigned char>(text_[at_]) < 0x20) return false;
-      at_ += text_[at_] == '\\' ? 2 : 1;
-    }
-    return eat('"');
-  }
-  bool value() {
-    space();
-    if (at_ >= text_.size()) return false;
-    const char c = text_[at_];
-    if (c == '{') return object();
-    if (c == '[') return array();
-    if (c == '"') return string();
-    if (text_.compare(at_, 4, "null") == 0) return at_ += 4, true;
-    const std::size_t start = at_;
-    while (at_ < text_.size() &&
-           (std::isdigit(static_cast<unsigned char>(text_[at_])) || text_[at_] == '-')) {
-      ++at_;
-    }
-    return at_ > start;
-  }
-  bool object() {
-    if (!eat('{')) return false;
-    if (eat('}')) return true;
-    do {
-      if (!string() || !eat(':') || !value()) return false;
-    } while (eat(','));
-    return eat('}');
-  }
-  bool array() {
-    if (!eat('[')) return false;
-    if (eat(']')) return true;
-    do {
-      if (!value()) return false;
-    } while (eat(','));
-    return eat(']');
-  }
-  const std::string& text_;
-  std::size_t at_ = 0;
-};
+// The whole of stdout as one JSON object on one line, read by a strict reader; null when it is
+// anything else.
+nlohmann::json OneObject(const std::string& out) {
+  if (out.empty() || out.find('\n') != out.size() - 1) return nullptr;
+  nlohmann::json value = nlohmann::json::parse(out, nullptr, false);
+  return value.is_object() ? value : nullptr;
+}
 
 TEST_F(CliEndToEnd, JsonIsOneObjectWithTheResult) {
   const struct {
@@ -320,12 +285,71 @@ TEST_F(CliEndToEnd, JsonIsOneObjectWithTheResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
     const Result run = Cli(c.setting, c.arguments);
-    ASSERT_FALSE(run.out.empty());
-    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line";
-    EXPECT_TRUE(JsonShape(run.out).oneObject()) << run.out;
+    const nlohmann::json result = OneObject(run.out);
+    ASSERT_TRUE(result.is_object()) << run.out;
+    EXPECT_EQ(result["exit_code"], run.exitCode);
     for (const std::string& field : c.fields)
       EXPECT_NE(run.out.find(field), std::string::npos) << run.out;
   }
+}
+
+// "--yes=no" once erased the chip: an option without a value refuses one before the
+// programmer is opened, so the emulator's trace of every byte stays empty.
+TEST_F(CliEndToEnd, OptionsWithoutAValueRefuseOneAndTouchNothing) {
+  for (const char* option : {"--yes=no", "-y=0", "--json=x", "--help=x", "--=x"}) {
+    SCOPED_TRACE(option);
+    const fs::path trace = folder_ / "trace";
+    fs::remove(trace);
+    const Result run = Cli("chip=W25X10,fill=pattern,trace=" + trace.string(),
+                           std::string("erase W25X10 ") + option);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("takes no value"), std::string::npos) << run.err;
+    EXPECT_EQ(fs::exists(trace) ? fs::file_size(trace) : 0U, 0U);
+  }
+}
+
+// One rule: --json before "--" gives exactly one JSON object for every outcome, usage errors
+// included, naming the command word given or null; a name or message in bytes that are not
+// UTF-8 still gives valid JSON.
+TEST_F(CliEndToEnd, JsonForEveryOutcome) {
+  const struct {
+    const char* arguments;
+    int exitCode;
+    nlohmann::json command;
+  } cases[] = {
+      {"--json frob", 2, nullptr},
+      {"--json=1 frob", 2, nullptr},
+      {"--json=1 list", 2, "list"},
+      {"--json read W25Q64", 2, "read"},
+      {"--socket --json blank W25Q64", 2, "blank"},
+      {"--json --yes=no erase W25Q64", 2, "erase"},
+      {"--json", 2, nullptr},
+      {"--json --help", 0, "help"},
+      {"--json --version", 0, nullptr},
+      {"--json blank '\xff'", 2, "blank"},
+      {"--json verify W25X10 '\xc3(.hex'", 2, "verify"},
+      {"--json erase W25X10", 5, "erase"},
+      {"--json erase W25X10 -y", 0, "erase"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result run = Cli("chip=W25X10", c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    const nlohmann::json result = OneObject(run.out);
+    ASSERT_TRUE(result.is_object()) << run.out;
+    EXPECT_EQ(result["exit_code"], run.exitCode);
+    EXPECT_EQ(result["command"], c.command);
+  }
+  // After "--" it is a word like any other.
+  const Result run = Cli("", "frob -- --json");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+}
+
+TEST_F(CliEndToEnd, ListFindsTheNamesItPrints) {
+  const Result run = Cli("", "list '24C02 (5V)'");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "Eeprom 24...    24C02 (5V)             256 B   -      -    11\n");
 }
 
 TEST_F(CliEndToEnd, ListFiltersByName) {

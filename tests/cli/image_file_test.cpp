@@ -1,0 +1,84 @@
+#include "chipbench/cli/image_file.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using chipbench::ImageFormat;
+using chipbench::cli::LargestTextImage;
+using chipbench::cli::LoadImageFile;
+
+constexpr std::uint32_t kLargestChip = 16 * 1024 * 1024;
+
+class ImageFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("chipbench-image-file-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // A file of `size` bytes that takes no disk: all of it a hole that reads as zeros.
+  fs::path Sparse(const char* name, std::uintmax_t size) {
+    const fs::path path = folder_ / name;
+    std::ofstream{path};
+    fs::resize_file(path, size);
+    return path;
+  }
+
+  fs::path folder_;
+};
+
+// A 1 TiB file once ended the program with bad_alloc: sizes are checked before anything is
+// read, and text is read a line at a time, so a hole of zeros is refused on its first line.
+TEST_F(ImageFile, RefusesHugeFilesWithoutReadingThem) {
+  constexpr std::uintmax_t kTiB = std::uintmax_t{1} << 40;
+  const struct {
+    const char* name;
+    std::uintmax_t size;
+    ImageFormat format;
+    std::string error;
+  } cases[] = {
+      {"big.bin", kTiB, ImageFormat::Binary, ": longer than the largest chip (16777216 bytes)"},
+      {"big.hex", kTiB, ImageFormat::IntelHex,
+       ": larger than any text image of the largest chip (" +
+           std::to_string(LargestTextImage(kLargestChip)) + " bytes)"},
+      {"big.srec", kTiB, ImageFormat::SRecord,
+       ": larger than any text image of the largest chip (" +
+           std::to_string(LargestTextImage(kLargestChip)) + " bytes)"},
+      {"one-byte-over.bin", kLargestChip + 1, ImageFormat::Binary,
+       ": longer than the largest chip (16777216 bytes)"},
+      {"hole.hex", 256 * 1024 * 1024, ImageFormat::IntelHex, ":1: record does not start with ':'"},
+      {"hole.srec", 256 * 1024 * 1024, ImageFormat::SRecord, ":1: record does not start with 'S'"},
+  };
+  for (const auto& c : cases) {
+    const fs::path path = Sparse(c.name, c.size);
+    const auto image = LoadImageFile(path, c.format, kLargestChip);
+    EXPECT_FALSE(image.ok) << c.name;
+    EXPECT_EQ(image.error, path.string() + c.error);
+    EXPECT_TRUE(image.data.empty());
+  }
+}
+
+TEST_F(ImageFile, ReadsAFileOfTheChipsSize) {
+  const fs::path path = Sparse("chip.bin", kLargestChip);
+  const auto image = LoadImageFile(path, ImageFormat::Binary, kLargestChip);
+  ASSERT_TRUE(image.ok) << image.error;
+  EXPECT_EQ(image.data.size(), kLargestChip);
+}
+
+TEST_F(ImageFile, RefusesWhatIsNoRegularFile) {
+  for (const fs::path& path : {folder_, fs::path("/dev/zero"), folder_ / "missing.hex"}) {
+    const auto image = LoadImageFile(path, ImageFormat::IntelHex, kLargestChip);
+    EXPECT_FALSE(image.ok) << path;
+    EXPECT_EQ(image.error, path.string() + ": Can not read file.");
+  }
+}
+
+}  // namespace
