@@ -65,7 +65,11 @@ std::size_t Bus::plug(PortSpec spec) {
   port.bridge = std::make_unique<Ft245r>(std::move(spec.device), spec.bridge);
   port.state.latencyMs = port.bridge->latency();
   port.state.bitMode = port.bridge->bitMode();
+  if (spec.portPath.empty()) spec.portPath = {static_cast<std::uint8_t>(ports_.size() + 1)};
   port.spec = std::move(spec);
+  port.address = nextAddress_++;
+  port.listedFrom = now_;
+  port.listedAs = ++listings_;
   ports_.push_back(std::move(port));
   return ports_.size() - 1;
 }
@@ -102,6 +106,17 @@ emu::Device* Bus::device(std::size_t port) {
 Time Bus::now() const {
   std::lock_guard lock(mutex_);
   return now_;
+}
+
+void Bus::pass(std::chrono::milliseconds duration) {
+  std::lock_guard lock(mutex_);
+  now_ += duration;
+}
+
+std::size_t Bus::liveContexts() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(std::count_if(
+      contexts_.begin(), contexts_.end(), [](const auto& context) { return context->alive; }));
 }
 
 std::chrono::steady_clock::time_point Bus::clock() const {
@@ -188,19 +203,41 @@ ssize_t Bus::getDeviceList(libusb_context* context, libusb_device*** list) {
     misuse("libusb_get_device_list on a context that is not alive");
     return LIBUSB_ERROR_INVALID_PARAM;
   }
-  std::vector<libusb_device*> listed;
+  // What the list holds: the devices that have shown up, and the dead ones that linger.
+  struct Entry {
+    std::size_t port;
+    std::uint32_t generation;
+    std::uint8_t address;
+    Time from;
+    std::uint64_t order;
+  };
+  std::vector<Entry> entries;
   for (std::size_t index = 0; index < ports_.size(); ++index) {
     const Port& port = ports_[index];
     if (!port.state.plugged) continue;
+    if (now_ >= port.listedFrom) {
+      entries.push_back({index, port.generation, port.address, port.listedFrom, port.listedAs});
+    }
+    if (port.generation > 0 && now_ < port.deadUntil) {
+      entries.push_back({index, port.generation - 1, 0, Time{}, port.deadListedAs});
+    }
+  }
+  // Newest first, as libusb on Linux keeps its list.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.from != b.from ? a.from > b.from : a.order > b.order;
+  });
+  std::vector<libusb_device*> listed;
+  for (const Entry& entry : entries) {
     DeviceRef* ref = nullptr;
     for (const auto& known : devices_) {
-      if (known->context == ctx && known->port == index && known->generation == port.generation &&
-          known->refs > 0) {
+      if (known->context == ctx && known->port == entry.port &&
+          known->generation == entry.generation && known->refs > 0) {
         ref = known.get();
       }
     }
     if (ref == nullptr) {
-      devices_.push_back(std::make_unique<DeviceRef>(DeviceRef{ctx, index, port.generation, 0}));
+      devices_.push_back(std::make_unique<DeviceRef>(
+          DeviceRef{ctx, entry.port, entry.generation, 0, entry.address}));
       ref = devices_.back().get();
     }
     ref->refs++;
@@ -295,14 +332,26 @@ void Bus::freeConfigDescriptor(libusb_config_descriptor* config) {
   delete reinterpret_cast<ConfigBlock*>(config);
 }
 
-std::uint8_t Bus::busNumber(libusb_device* /*device*/) {
-  return 1;
+std::uint8_t Bus::busNumber(libusb_device* device) {
+  std::lock_guard lock(mutex_);
+  const DeviceRef* ref = deviceRef(device, "libusb_get_bus_number");
+  return ref == nullptr ? 0 : ports_.at(ref->port).spec.busNumber;
 }
 
 std::uint8_t Bus::deviceAddress(libusb_device* device) {
   std::lock_guard lock(mutex_);
   const DeviceRef* ref = deviceRef(device, "libusb_get_device_address");
-  return ref == nullptr ? 0 : static_cast<std::uint8_t>(ref->port + 2);
+  return ref == nullptr ? 0 : ref->address;
+}
+
+int Bus::portNumbers(libusb_device* device, std::uint8_t* numbers, int length) {
+  std::lock_guard lock(mutex_);
+  const DeviceRef* ref = deviceRef(device, "libusb_get_port_numbers");
+  if (ref == nullptr || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
+  const std::vector<std::uint8_t>& path = ports_.at(ref->port).spec.portPath;
+  if (path.size() > static_cast<std::size_t>(length)) return LIBUSB_ERROR_OVERFLOW;
+  std::copy(path.begin(), path.end(), numbers);
+  return static_cast<int>(path.size());
 }
 
 int Bus::open(libusb_device* device, libusb_device_handle** handle) {
@@ -409,22 +458,57 @@ int Bus::setAutoDetachKernelDriver(libusb_device_handle* handle, int enable) {
   return LIBUSB_SUCCESS;
 }
 
+int Bus::kernelDriverActive(libusb_device_handle* handle, int interface) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_kernel_driver_active");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface != 0) return LIBUSB_ERROR_NOT_FOUND;
+  return port->state.serialDriverBound ? 1 : 0;
+}
+
+int Bus::attachKernelDriver(libusb_device_handle* handle, int interface) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_attach_kernel_driver");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (interface != 0) return LIBUSB_ERROR_NOT_FOUND;
+  if (port->claimed || port->state.serialDriverBound) return LIBUSB_ERROR_BUSY;
+  port->state.serialDriverBound = true;
+  return LIBUSB_SUCCESS;
+}
+
 int Bus::resetDevice(libusb_device_handle* handle) {
   std::lock_guard lock(mutex_);
   Handle* h = handleFor(handle, "libusb_reset_device");
   if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
   Port* port = livePort(*h);
   if (port == nullptr) return LIBUSB_ERROR_NOT_FOUND;
-  port->bridge->reset();
-  if (port->spec.reenumeratesOnReset) {
-    // It comes back as a new device: this handle is dead and the serial driver binds again.
-    port->generation++;
-    port->claimed = false;
-    port->state.serialDriverBound = port->spec.serialDriverBound;
-    h->reattach = false;
-    return LIBUSB_ERROR_NOT_FOUND;
-  }
-  return LIBUSB_SUCCESS;
+  return busReset(*port, *h);
+}
+
+int Bus::busReset(Port& port, Handle& handle) {
+  port.state.resets++;
+  // The chip starts afresh: buffers empty, FIFO mode, the latency timer at its power-up value.
+  port.bridge->reset();
+  port.bridge->setBitMode(0);
+  port.bridge->forceLatency(kPowerUpLatencyMs);
+  port.state.bitMode = 0;
+  port.state.latencyMs = kPowerUpLatencyMs;
+  if (!port.spec.reenumeratesOnReset) return LIBUSB_SUCCESS;
+  // It comes back as a new device: this handle is dead and the serial driver binds again.
+  port.deadUntil = now_ + std::chrono::milliseconds(port.spec.deadForMs);
+  port.deadListedAs = port.listedAs;
+  port.generation++;
+  port.address = nextAddress_++;
+  port.listedFrom = now_ + std::chrono::milliseconds(port.spec.reattachDelayMs);
+  port.listedAs = ++listings_;
+  port.claimed = false;
+  port.state.serialDriverBound = port.spec.serialDriverBound;
+  handle.reattach = false;
+  return LIBUSB_ERROR_NOT_FOUND;
 }
 
 int Bus::stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index,
@@ -433,10 +517,13 @@ int Bus::stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index,
   Handle* h = handleFor(handle, "libusb_get_string_descriptor_ascii");
   if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
   if (livePort(*h) == nullptr) return LIBUSB_ERROR_NO_DEVICE;
-  static constexpr const char* kStrings[] = {"", "FTDI", "FT245R USB FIFO", "SIM00001"};
-  if (index >= std::size(kStrings) || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
-  const std::size_t count = std::min<std::size_t>(std::strlen(kStrings[index]), length - 1);
-  std::memcpy(data, kStrings[index], count);
+  const PortSpec& spec = ports_.at(h->device->port).spec;
+  const std::string* const strings[] = {nullptr, &spec.manufacturer, &spec.productName,
+                                        &spec.serial};
+  if (index == 0 || index >= std::size(strings) || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
+  const std::string& text = *strings[index];
+  const std::size_t count = std::min<std::size_t>(text.size(), length - 1);
+  std::memcpy(data, text.data(), count);
   data[count] = 0;
   return static_cast<int>(count);
 }
@@ -455,6 +542,7 @@ int Bus::vendorRequest(Port& port, std::uint8_t request, std::uint16_t value, un
     case kData:
       return LIBUSB_SUCCESS;
     case kSetLatency:
+      if (port.spec.latencyIgnored) return LIBUSB_SUCCESS;
       if (!bridge.setLatency(static_cast<std::uint8_t>(value))) return LIBUSB_ERROR_PIPE;
       port.state.latencyMs = bridge.latency();
       return LIBUSB_SUCCESS;
@@ -513,6 +601,9 @@ int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsi
   }
   if (endpoint != kBulkIn) return LIBUSB_ERROR_PIPE;
   port->state.largestIn = std::max(port->state.largestIn, size);
+  if (port->state.shortestInTimeoutMs == 0 || timeoutMs < port->state.shortestInTimeoutMs) {
+    port->state.shortestInTimeoutMs = timeoutMs;
+  }
   const InResult result = port->bridge->read(
       std::span(data, size), now_, deadlineAfter(now_, timeoutMs), port->spec.unplugAfter);
   now_ = std::max(now_, result.end);

@@ -28,7 +28,21 @@ struct PortSpec {
   bool serialDriverBound = true;  // the kernel's serial driver holds the interface
   bool accessDenied = false;      // the device node's permissions refuse this user
   bool wedged = false;            // no transfer ever completes
+  bool latencyIgnored = false;    // a clone that takes the latency request and keeps its own
+  // Where it sits: bus number and port path ("1-4.2" is bus 1, ports {4, 2}); no ports: the
+  // next free root port.
+  std::uint8_t busNumber = 1;
+  std::vector<std::uint8_t> portPath;
+  std::string manufacturer = "FTDI";
+  std::string productName = "FT245R USB FIFO";
+  std::string serial = "A5XK3RJT";
+  // A bus reset keeps the device (same address, its descriptors unchanged: what Linux does)
+  // unless it comes back as a new device. The new one is listed reattachDelayMs of modelled
+  // time after the reset, ahead of the devices listed before it as libusb on Linux lists them;
+  // the old one stays listed, dead, for deadForMs after the reset.
   bool reenumeratesOnReset = false;
+  std::uint32_t reattachDelayMs = 0;
+  std::uint32_t deadForMs = 0;
   std::optional<std::uint64_t> unplugAfter;  // data bytes to the host before it is pulled
 };
 
@@ -43,6 +57,9 @@ struct PortState {
   std::size_t largestIn = 0;       // the largest bulk IN transfer asked for
   std::uint32_t endlessWaits = 0;  // transfers with no time-out on a port that never answers
   std::uint64_t delivered = 0;     // data bytes sent to the host
+  std::uint32_t resets = 0;        // bus resets of the port
+  // The shortest time-out a bulk IN transfer was given; 0: none was asked for yet.
+  unsigned int shortestInTimeoutMs = 0;
 };
 
 class Bus final : public LibusbApi {
@@ -63,6 +80,10 @@ class Bus final : public LibusbApi {
   [[nodiscard]] emu::Device* device(std::size_t port);
   // Modelled time since the bus was made.
   [[nodiscard]] Time now() const;
+  // Lets modelled time pass, as a host that sleeps.
+  void pass(std::chrono::milliseconds duration);
+  // libusb contexts made and not yet exited.
+  [[nodiscard]] std::size_t liveContexts() const;
   // The same, as a clock a backend can take.
   [[nodiscard]] std::chrono::steady_clock::time_point clock() const;
   // Calls that real libusb would have crashed on or reported, in order.
@@ -80,6 +101,7 @@ class Bus final : public LibusbApi {
   void freeConfigDescriptor(libusb_config_descriptor* config) override;
   std::uint8_t busNumber(libusb_device* device) override;
   std::uint8_t deviceAddress(libusb_device* device) override;
+  int portNumbers(libusb_device* device, std::uint8_t* numbers, int length) override;
   int open(libusb_device* device, libusb_device_handle** handle) override;
   void close(libusb_device_handle* handle) override;
   int getConfiguration(libusb_device_handle* handle, int* configuration) override;
@@ -88,6 +110,8 @@ class Bus final : public LibusbApi {
   int releaseInterface(libusb_device_handle* handle, int interface) override;
   int detachKernelDriver(libusb_device_handle* handle, int interface) override;
   int setAutoDetachKernelDriver(libusb_device_handle* handle, int enable) override;
+  int kernelDriverActive(libusb_device_handle* handle, int interface) override;
+  int attachKernelDriver(libusb_device_handle* handle, int interface) override;
   int resetDevice(libusb_device_handle* handle) override;
   int stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index, unsigned char* data,
                             int length) override;
@@ -105,6 +129,11 @@ class Bus final : public LibusbApi {
     PortState state;
     std::uint32_t generation = 0;  // a new one after re-enumeration
     bool claimed = false;
+    std::uint8_t address = 0;
+    Time listedFrom{};           // when the current device shows up in the list
+    std::uint64_t listedAs = 0;  // the order it showed up in; later ones come first
+    Time deadUntil{};            // the device before it is listed, dead, until then
+    std::uint64_t deadListedAs = 0;
   };
   struct Context {
     bool alive = true;
@@ -114,6 +143,7 @@ class Bus final : public LibusbApi {
     std::size_t port = 0;
     std::uint32_t generation = 0;
     int refs = 0;
+    std::uint8_t address = 0;
   };
   struct Handle {
     DeviceRef* device = nullptr;
@@ -130,6 +160,8 @@ class Bus final : public LibusbApi {
   Port* livePort(const Handle& handle);
   // A transfer on a port that never answers: it ends at its time-out, if it has one.
   int wedgedTransfer(Port& port, unsigned int timeoutMs);
+  // A bus reset: the bridge back to its power-up state, and the device kept or re-enumerated.
+  int busReset(Port& port, Handle& handle);
   int vendorRequest(Port& port, std::uint8_t request, std::uint16_t value, unsigned char* data,
                     std::uint16_t length);
 
@@ -141,6 +173,8 @@ class Bus final : public LibusbApi {
   std::vector<std::unique_ptr<Handle>> handles_;
   std::unordered_set<const void*> configs_;
   std::vector<std::string> misuses_;
+  std::uint64_t listings_ = 0;
+  std::uint8_t nextAddress_ = 2;
 };
 
 }  // namespace usbsim

@@ -42,7 +42,10 @@ PortSpec bootLoaderPort(std::string_view settings, std::uint32_t fifoRate) {
 }
 
 PortSpec serialAdapterPort() {
-  return PortSpec{};
+  PortSpec spec;
+  spec.productName = "FT232R USB UART";
+  spec.serial = "A10KQ7ZB";
+  return spec;
 }
 
 }  // namespace usbsim

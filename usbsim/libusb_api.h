@@ -26,6 +26,7 @@ class LibusbApi {
   virtual void freeConfigDescriptor(libusb_config_descriptor* config) = 0;
   virtual std::uint8_t busNumber(libusb_device* device) = 0;
   virtual std::uint8_t deviceAddress(libusb_device* device) = 0;
+  virtual int portNumbers(libusb_device* device, std::uint8_t* numbers, int length) = 0;
 
   virtual int open(libusb_device* device, libusb_device_handle** handle) = 0;
   virtual void close(libusb_device_handle* handle) = 0;
@@ -35,6 +36,8 @@ class LibusbApi {
   virtual int releaseInterface(libusb_device_handle* handle, int interface) = 0;
   virtual int detachKernelDriver(libusb_device_handle* handle, int interface) = 0;
   virtual int setAutoDetachKernelDriver(libusb_device_handle* handle, int enable) = 0;
+  virtual int kernelDriverActive(libusb_device_handle* handle, int interface) = 0;
+  virtual int attachKernelDriver(libusb_device_handle* handle, int interface) = 0;
   virtual int resetDevice(libusb_device_handle* handle) = 0;
   virtual int stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index,
                                     unsigned char* data, int length) = 0;

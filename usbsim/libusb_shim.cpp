@@ -67,6 +67,10 @@ uint8_t LIBUSB_CALL libusb_get_bus_number(libusb_device* dev) {
 uint8_t LIBUSB_CALL libusb_get_device_address(libusb_device* dev) {
   return api().deviceAddress(dev);
 }
+int LIBUSB_CALL libusb_get_port_numbers(libusb_device* dev, uint8_t* port_numbers,
+                                        int port_numbers_len) {
+  return api().portNumbers(dev, port_numbers, port_numbers_len);
+}
 int LIBUSB_CALL libusb_open(libusb_device* dev, libusb_device_handle** dev_handle) {
   return api().open(dev, dev_handle);
 }
@@ -91,6 +95,14 @@ int LIBUSB_CALL libusb_detach_kernel_driver(libusb_device_handle* dev_handle,
 }
 int LIBUSB_CALL libusb_set_auto_detach_kernel_driver(libusb_device_handle* dev_handle, int enable) {
   return api().setAutoDetachKernelDriver(dev_handle, enable);
+}
+int LIBUSB_CALL libusb_kernel_driver_active(libusb_device_handle* dev_handle,
+                                            int interface_number) {
+  return api().kernelDriverActive(dev_handle, interface_number);
+}
+int LIBUSB_CALL libusb_attach_kernel_driver(libusb_device_handle* dev_handle,
+                                            int interface_number) {
+  return api().attachKernelDriver(dev_handle, interface_number);
 }
 int LIBUSB_CALL libusb_reset_device(libusb_device_handle* dev_handle) {
   return api().resetDevice(dev_handle);

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+
+#include "common/d2xx/serial_port_users.h"
 
 namespace d2xx {
 namespace {
@@ -15,9 +18,12 @@ namespace {
 // Purge, latency, bit mode and reset are answered at once by a working bridge; a wedged one
 // must not hold the caller for ever.
 constexpr int kControlTimeoutMs = 1000;
-// A write time-out of 0 asks for no limit; a programmer that stopped reading must still end
-// the write some time.
-constexpr unsigned int kWriteBoundMs = 10000;
+// A time-out of 0 asks for no limit; a programmer that stopped reading or answering must still
+// end the call some time.
+constexpr unsigned int kUnboundedMs = 10000;
+// The last transfer of a read gets at least this: a shorter one can end before an xHCI
+// controller has even scheduled it.
+constexpr std::int64_t kShortestTransferMs = 50;
 // libusb's largest bulk buffer on Linux: 256 packets, so a transfer keeps the bus busy for a
 // long stretch of a download.
 constexpr int kTransferSize = 16384;
@@ -25,21 +31,27 @@ constexpr int kTransferSize = 16384;
 // that, else 2 ms.
 constexpr unsigned char kLatenciesMs[] = {1, 2};
 // No read time-out is set before the caller sets one; fwloader's third opening relies on the
-// one set on its second.
+// one set on its second, so a device's time-out outlives its handle.
 constexpr std::uint32_t kDefaultReadTimeoutMs = 2000;
+// libusb's bound on a port path (USB 3 allows 7 tiers).
+constexpr int kMaxPortDepth = 7;
 
 struct Device {
   std::mutex mutex;  // one call at a time on a handle
   ftdi_context* ftdi = nullptr;
-  std::uint32_t index = 0;
-  unsigned int writeTimeoutMs = kWriteBoundMs;
+  std::string path;
+  std::uint32_t readTimeoutMs = kDefaultReadTimeoutMs;
+  unsigned int writeTimeoutMs = kUnboundedMs;
   std::vector<std::uint8_t> transfer = std::vector<std::uint8_t>(kTransferSize);
   std::vector<std::uint8_t> received;  // arrived, not yet handed to a reader
   std::size_t receivedHead = 0;
   bool reenumerated = false;  // a bus reset made it a new device: this handle is dead
+  bool closed = false;        // a call that waited for the mutex finds nothing to use
 
   ~Device() {
-    if (ftdi != nullptr) ftdi_free(ftdi);
+    if (ftdi == nullptr) return;
+    ftdi->usb_ctx = nullptr;  // the backend's, not ours to end
+    ftdi_free(ftdi);
   }
 
   void dropReceived() {
@@ -75,6 +87,54 @@ struct Device {
   }
 };
 
+// A listed device and where it sits.
+struct Listed {
+  libusb_device* device = nullptr;
+  std::string path;
+  UsbId id;
+};
+
+std::string busPath(libusb_device* device) {
+  std::uint8_t ports[kMaxPortDepth]{};
+  const int depth = libusb_get_port_numbers(device, ports, kMaxPortDepth);
+  std::string path = std::to_string(libusb_get_bus_number(device));
+  for (int i = 0; i < depth; ++i) path += (i == 0 ? "-" : ".") + std::to_string(ports[i]);
+  return path;
+}
+
+// "1-10" after "1-9", "1-4.2" after "1-4".
+std::vector<int> pathNumbers(const std::string& path) {
+  std::vector<int> numbers{0};
+  for (const char c : path) {
+    if (c == '-' || c == '.') {
+      numbers.push_back(0);
+    } else {
+      numbers.back() = numbers.back() * 10 + (c - '0');
+    }
+  }
+  return numbers;
+}
+
+std::string stringDescriptor(libusb_device_handle* handle, std::uint8_t index) {
+  if (index == 0) return {};
+  unsigned char text[256]{};
+  const int length = libusb_get_string_descriptor_ascii(handle, index, text, sizeof text);
+  return length > 0 ? std::string(reinterpret_cast<char*>(text), static_cast<std::size_t>(length))
+                    : std::string();
+}
+
+Status openStatus(int libusbError) {
+  switch (libusbError) {
+    case LIBUSB_ERROR_ACCESS:
+      return kAccessDenied;
+    case LIBUSB_ERROR_NO_DEVICE:
+    case LIBUSB_ERROR_NOT_FOUND:
+      return kDeviceNotFound;
+    default:
+      return kIoError;
+  }
+}
+
 bool accessRefused(libusb_device* device, int openResult) {
   // libftdi's own word for a refused detach.
   if (openResult == -8) return true;
@@ -86,70 +146,137 @@ bool accessRefused(libusb_device* device, int openResult) {
   return rc == LIBUSB_ERROR_ACCESS;
 }
 
-// What the bridge needs after libftdi opened it: out of any bit-bang mode another program left
-// it in, and a short latency timer.
-bool configure(ftdi_context* ftdi) {
-  if (ftdi_set_bitmode(ftdi, 0, BITMODE_RESET) < 0) return false;
-  return std::any_of(std::begin(kLatenciesMs), std::end(kLatenciesMs),
-                     [ftdi](unsigned char ms) { return ftdi_set_latency_timer(ftdi, ms) == 0; });
+// libftdi's open gives up on a failed reset or baud rate after it claimed the interface, and
+// closes without releasing it: the serial driver would stay detached until the next replug.
+void reattachSerialDriver(libusb_device* device) {
+  libusb_device_handle* handle = nullptr;
+  if (libusb_open(device, &handle) != LIBUSB_SUCCESS) return;
+  std::ignore = libusb_attach_kernel_driver(handle, 0);
+  libusb_close(handle);
 }
 
-// Gives the interface back (and with it the serial driver, if opening took it) and closes.
-int closeUsb(Device& device) {
-  if (device.reenumerated) {
-    // Nothing to release on a device that is gone; only the handle remains to free.
-    libusb_close(device.ftdi->usb_dev);
-    device.ftdi->usb_dev = nullptr;
-    return 0;
+// What the bridge needs after an open or a bus reset: out of any bit-bang mode, and a short
+// latency timer, read back because some clones take the request and keep their own.
+bool configure(ftdi_context* ftdi) {
+  if (ftdi_set_bitmode(ftdi, 0, BITMODE_RESET) < 0) return false;
+  return std::any_of(std::begin(kLatenciesMs), std::end(kLatenciesMs), [ftdi](unsigned char ms) {
+    unsigned char set = 0;
+    return ftdi_set_latency_timer(ftdi, ms) == 0 && ftdi_get_latency_timer(ftdi, &set) == 0 &&
+           set == ms;
+  });
+}
+
+// Gives the interface back (and with it the serial driver, if opening took it) and closes. A
+// device that is gone has nothing to give back, and that is no failure.
+bool closeUsb(Device& device) {
+  ftdi_context* ftdi = device.ftdi;
+  if (ftdi->usb_dev == nullptr) return true;
+  const int rc = device.reenumerated ? LIBUSB_SUCCESS
+                                     : libusb_release_interface(ftdi->usb_dev, ftdi->interface);
+  libusb_close(ftdi->usb_dev);
+  ftdi->usb_dev = nullptr;
+  return rc == LIBUSB_SUCCESS || rc == LIBUSB_ERROR_NO_DEVICE;
+}
+
+UsbSettings settingsFrom(const FtdiOptions& options) {
+  UsbSettings settings = options.settings ? *options.settings
+                         : options.ids    ? UsbSettings{}
+                                          : usbSettingsInForce();
+  if (options.ids) {
+    settings.ids = *options.ids;
+    settings.error.clear();
   }
-  return ftdi_usb_close(device.ftdi);
+  return settings;
 }
 
 class FtdiBackend final : public Backend {
  public:
-  explicit FtdiBackend(FtdiOptions options) : options_(std::move(options)) {}
+  explicit FtdiBackend(FtdiOptions options)
+      : options_(std::move(options)), settings_(settingsFrom(options_)) {}
 
   ~FtdiBackend() override {
     for (auto& [handle, device] : open_) std::ignore = closeUsb(*device);
     open_.clear();
     releaseList();
-    if (listing_ != nullptr) ftdi_free(listing_);
+    if (usb_ != nullptr) libusb_exit(usb_);
   }
 
   FtdiBackend(const FtdiBackend&) = delete;
   FtdiBackend& operator=(const FtdiBackend&) = delete;
 
   Status createDeviceList(std::uint32_t& count) override {
-    std::lock_guard lock(mutex_);
     count = 0;
+    if (!settings_.error.empty()) return kBadSetting;
+    std::lock_guard lock(mutex_);
     if (!relist()) return kIoError;
     count = static_cast<std::uint32_t>(listed_.size());
     return kOk;
   }
 
-  // Opens the device at that place in the list as the bus stands now, as D2XX does: after a
-  // port cycle the device is a new one.
+  // Opens the device at that place in the list as the bus stands now, as D2XX does.
   Status open(std::uint32_t index, Handle& handle) override {
     handle = kNoHandle;
-    std::lock_guard lock(mutex_);
-    if (!relist()) return kIoError;
-    if (index >= listed_.size()) return kIoError;
-    auto device = std::make_shared<Device>();
-    device->ftdi = ftdi_new();
-    if (device->ftdi == nullptr) return kIoError;
-    device->ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
-    device->ftdi->usb_read_timeout = kControlTimeoutMs;
-    device->ftdi->usb_write_timeout = kControlTimeoutMs;
-    const int rc = ftdi_usb_open_dev(device->ftdi, listed_[index]);
-    if (rc < 0) return accessRefused(listed_[index], rc) ? kAccessDenied : kIoError;
-    if (!configure(device->ftdi)) {
-      std::ignore = closeUsb(*device);
-      return kIoError;
+    if (!settings_.error.empty()) return kBadSetting;
+    Listed chosen;
+    {
+      std::lock_guard lock(mutex_);
+      if (!relist()) return kIoError;
+      if (index >= listed_.size()) return kDeviceNotFound;
+      chosen = listed_[index];
+      libusb_ref_device(chosen.device);
     }
-    device->index = index;
-    if (readTimeouts_.size() <= index) readTimeouts_.resize(index + 1, kDefaultReadTimeoutMs);
-    handle = nextHandle_++;
-    open_.emplace(handle, std::move(device));
+    const Status status = openListed(chosen, handle);
+    libusb_unref_device(chosen.device);
+    return status;
+  }
+
+  Status openLocation(std::string_view path, Handle& handle) override {
+    handle = kNoHandle;
+    if (!settings_.error.empty()) return kBadSetting;
+    Listed chosen;
+    {
+      std::lock_guard lock(mutex_);
+      if (!relist()) return kIoError;
+      const auto it = std::find_if(listed_.begin(), listed_.end(),
+                                   [path](const Listed& listed) { return listed.path == path; });
+      if (it == listed_.end()) return kDeviceNotFound;
+      chosen = *it;
+      libusb_ref_device(chosen.device);
+    }
+    const Status status = openListed(chosen, handle);
+    libusb_unref_device(chosen.device);
+    return status;
+  }
+
+  Status describe(std::uint32_t index, DeviceInfo& info) override {
+    info = DeviceInfo{};
+    if (!settings_.error.empty()) return kBadSetting;
+    Listed chosen;
+    {
+      std::lock_guard lock(mutex_);
+      if (index >= listed_.size()) return kDeviceNotFound;
+      chosen = listed_[index];
+      libusb_ref_device(chosen.device);
+    }
+    info.path = chosen.path;
+    info.id = chosen.id;
+    const SerialPort port = findSerialPort(options_.sysfsRoot, options_.procRoot, chosen.path);
+    info.driver = port.driver;
+    info.tty = port.tty;
+    info.ttyInUse = port.inUse;
+    libusb_device_descriptor descriptor{};
+    libusb_device_handle* probe = nullptr;
+    if (libusb_get_device_descriptor(chosen.device, &descriptor) == LIBUSB_SUCCESS &&
+        libusb_open(chosen.device, &probe) == LIBUSB_SUCCESS) {
+      info.manufacturer = stringDescriptor(probe, descriptor.iManufacturer);
+      info.product = stringDescriptor(probe, descriptor.iProduct);
+      info.serial = stringDescriptor(probe, descriptor.iSerialNumber);
+      libusb_close(probe);
+      info.skipped = skipReason(port, info.serial);
+    } else {
+      info.skipped = skipReason(port, std::nullopt);
+    }
+    libusb_unref_device(chosen.device);
     return kOk;
   }
 
@@ -163,15 +290,19 @@ class FtdiBackend final : public Backend {
       open_.erase(it);
     }
     std::lock_guard lock(device->mutex);
-    return closeUsb(*device) < 0 ? kIoError : kOk;
+    device->closed = true;
+    return closeUsb(*device) ? kOk : kIoError;
   }
 
   Status setTimeouts(Handle handle, std::uint32_t readMs, std::uint32_t writeMs) override {
     const std::shared_ptr<Device> device = find(handle);
     if (!device) return kInvalidHandle;
-    std::lock_guard lock(mutex_);
-    readTimeouts_[device->index] = readMs;
-    device->writeTimeoutMs = writeMs == 0 ? kWriteBoundMs : writeMs;
+    std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
+    device->readTimeoutMs = readMs == 0 ? kUnboundedMs : readMs;
+    device->writeTimeoutMs = writeMs == 0 ? kUnboundedMs : writeMs;
+    std::lock_guard listLock(mutex_);
+    readTimeouts_[device->path] = device->readTimeoutMs;
     return kOk;
   }
 
@@ -179,6 +310,8 @@ class FtdiBackend final : public Backend {
     const std::shared_ptr<Device> device = find(handle);
     if (!device) return kInvalidHandle;
     std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
+    if (device->reenumerated) return kIoError;
     bool ok = true;
     if ((mask & 1U) != 0) {
       device->dropReceived();
@@ -195,6 +328,7 @@ class FtdiBackend final : public Backend {
     const std::shared_ptr<Device> device = find(handle);
     if (!device) return kInvalidHandle;
     std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
     if (device->reenumerated) return kIoError;
     int sent = 0;
     const int rc = libusb_bulk_transfer(
@@ -211,17 +345,18 @@ class FtdiBackend final : public Backend {
     got = 0;
     const std::shared_ptr<Device> device = find(handle);
     if (!device) return kInvalidHandle;
-    const std::uint32_t timeoutMs = readTimeout(device->index);
     std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
     got = device->takeReceived(data, length);
     if (device->reenumerated) return got == length ? kOk : kIoError;
-    const auto deadline = options_.clock() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = options_.clock() + std::chrono::milliseconds(device->readTimeoutMs);
     while (got < length) {
       const auto left = deadline - options_.clock();
       if (left <= decltype(left)::zero()) break;
       // The bridge answers at every latency tick, so a long transfer time-out costs nothing
       // when nothing comes.
-      const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      const auto leftMs =
+          std::max(std::chrono::ceil<std::chrono::milliseconds>(left).count(), kShortestTransferMs);
       int arrived = 0;
       const int rc = libusb_bulk_transfer(
           device->ftdi->usb_dev, static_cast<unsigned char>(device->ftdi->out_ep),
@@ -237,23 +372,52 @@ class FtdiBackend final : public Backend {
     const std::shared_ptr<Device> device = find(handle);
     if (!device) return kInvalidHandle;
     std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
     if (device->reenumerated) return kIoError;
     device->dropReceived();
     return ftdi_usb_reset(device->ftdi) == 0 ? kOk : kIoError;
   }
 
   // A bus reset of the port, the nearest to D2XX's port cycle. When the device comes back as
-  // a new one, the cycle did what it is for: the handle is only good for closing.
+  // a new one, the cycle did what it is for: the handle is only good for closing. When Linux
+  // keeps the device, the bridge has started afresh and is set up again.
   Status cyclePort(Handle handle) override {
     const std::shared_ptr<Device> device = find(handle);
     if (!device) return kInvalidHandle;
     std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
     if (device->reenumerated) return kIoError;
     device->dropReceived();
     const int rc = libusb_reset_device(device->ftdi->usb_dev);
-    if (rc == LIBUSB_ERROR_NOT_FOUND) device->reenumerated = true;
-    return rc == LIBUSB_SUCCESS || rc == LIBUSB_ERROR_NOT_FOUND ? kOk : kIoError;
+    if (rc == LIBUSB_ERROR_NOT_FOUND) {
+      device->reenumerated = true;
+      return kOk;
+    }
+    return rc == LIBUSB_SUCCESS && configure(device->ftdi) ? kOk : kIoError;
   }
+
+  Status location(Handle handle, std::string& path) override {
+    const std::shared_ptr<Device> device = find(handle);
+    if (!device) return kInvalidHandle;
+    std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
+    path = device->path;
+    return kOk;
+  }
+
+  Status latencyTimer(Handle handle, std::uint8_t& ms) override {
+    const std::shared_ptr<Device> device = find(handle);
+    if (!device) return kInvalidHandle;
+    std::lock_guard lock(device->mutex);
+    if (device->closed) return kInvalidHandle;
+    if (device->reenumerated) return kIoError;
+    unsigned char value = 0;
+    if (ftdi_get_latency_timer(device->ftdi, &value) != 0) return kIoError;
+    ms = value;
+    return kOk;
+  }
+
+  void pause(std::chrono::milliseconds duration) override { options_.pause(duration); }
 
  private:
   std::shared_ptr<Device> find(Handle handle) {
@@ -262,39 +426,101 @@ class FtdiBackend final : public Backend {
     return it == open_.end() ? nullptr : it->second;
   }
 
-  std::uint32_t readTimeout(std::uint32_t index) {
-    std::lock_guard lock(mutex_);
-    return index < readTimeouts_.size() ? readTimeouts_[index] : kDefaultReadTimeoutMs;
+  // Why open() leaves a device alone; empty: it may be opened. `serial` is unknown when the
+  // device could not be asked.
+  std::string skipReason(const SerialPort& port, const std::optional<std::string>& serial) const {
+    if (port.inUse) return "its serial port " + port.tty + " is open in another program";
+    if (!settings_.serial.empty() && serial && *serial != settings_.serial) {
+      return "its serial number is not " + settings_.serial + " (CHIPBENCH_USB_SERIAL)";
+    }
+    return {};
   }
 
-  // The listed devices, in the order of the ID list. The context that found them stays for
-  // the backend's life: libusb's devices need theirs.
-  bool relist() {
-    if (listing_ == nullptr) listing_ = ftdi_new();
-    if (listing_ == nullptr) return false;
-    releaseList();
-    for (const UsbId& id : options_.ids) {
-      ftdi_device_list* list = nullptr;
-      if (ftdi_usb_find_all(listing_, &list, id.vendor, id.product) < 0) return false;
-      for (ftdi_device_list* entry = list; entry != nullptr; entry = entry->next) {
-        listed_.push_back(libusb_ref_device(entry->dev));
+  // Everything that may refuse the device is asked before anything claims it or is sent to it;
+  // the backend-wide lock is not held meanwhile, so a wedged device holds up only its caller.
+  Status openListed(const Listed& listed, Handle& handle) {
+    const SerialPort port = findSerialPort(options_.sysfsRoot, options_.procRoot, listed.path);
+    if (port.inUse) return kDeviceNotOpened;
+    libusb_device_handle* probe = nullptr;
+    const int probed = libusb_open(listed.device, &probe);
+    if (probed != LIBUSB_SUCCESS) return openStatus(probed);
+    if (!settings_.serial.empty()) {
+      libusb_device_descriptor descriptor{};
+      const bool described =
+          libusb_get_device_descriptor(listed.device, &descriptor) == LIBUSB_SUCCESS;
+      const std::string serial = described ? stringDescriptor(probe, descriptor.iSerialNumber) : "";
+      if (serial != settings_.serial) {
+        libusb_close(probe);
+        return kDeviceNotOpened;
       }
-      ftdi_list_free(&list);
     }
+    libusb_close(probe);
+
+    auto device = std::make_shared<Device>();
+    device->ftdi = ftdi_new();
+    if (device->ftdi == nullptr) return kIoError;
+    // libftdi makes a libusb context for every ftdi_context; the device belongs to ours.
+    libusb_exit(device->ftdi->usb_ctx);
+    device->ftdi->usb_ctx = usb_;
+    device->ftdi->module_detach_mode = AUTO_DETACH_REATACH_SIO_MODULE;
+    device->ftdi->usb_read_timeout = kControlTimeoutMs;
+    device->ftdi->usb_write_timeout = kControlTimeoutMs;
+    const int rc = ftdi_usb_open_dev(device->ftdi, listed.device);
+    if (rc == -6 || rc == -7) reattachSerialDriver(listed.device);
+    if (rc < 0) return accessRefused(listed.device, rc) ? kAccessDenied : kIoError;
+    if (!configure(device->ftdi)) {
+      std::ignore = closeUsb(*device);
+      return kIoError;
+    }
+    device->path = listed.path;
+    std::lock_guard lock(mutex_);
+    const auto kept = readTimeouts_.find(listed.path);
+    if (kept != readTimeouts_.end()) device->readTimeoutMs = kept->second;
+    handle = nextHandle_++;
+    open_.emplace(handle, std::move(device));
+    return kOk;
+  }
+
+  // The devices of the ID list, in port-path order so that indices stay put while nothing is
+  // plugged. The context that found them stays for the backend's life: libusb's devices need
+  // theirs.
+  bool relist() {
+    if (usb_ == nullptr && libusb_init(&usb_) != LIBUSB_SUCCESS) {
+      usb_ = nullptr;
+      return false;
+    }
+    releaseList();
+    libusb_device** all = nullptr;
+    const ssize_t count = libusb_get_device_list(usb_, &all);
+    if (count < 0) return false;
+    for (ssize_t i = 0; i < count; ++i) {
+      libusb_device_descriptor descriptor{};
+      if (libusb_get_device_descriptor(all[i], &descriptor) != LIBUSB_SUCCESS) continue;
+      const UsbId id{descriptor.idVendor, descriptor.idProduct};
+      if (std::find(settings_.ids.begin(), settings_.ids.end(), id) == settings_.ids.end()) {
+        continue;
+      }
+      listed_.push_back(Listed{libusb_ref_device(all[i]), busPath(all[i]), id});
+    }
+    libusb_free_device_list(all, 1);
+    std::stable_sort(listed_.begin(), listed_.end(), [](const Listed& a, const Listed& b) {
+      return pathNumbers(a.path) < pathNumbers(b.path);
+    });
     return true;
   }
 
   void releaseList() {
-    for (libusb_device* device : listed_) libusb_unref_device(device);
+    for (const Listed& listed : listed_) libusb_unref_device(listed.device);
     listed_.clear();
   }
 
   FtdiOptions options_;
-  std::mutex mutex_;  // the list, the handles and the read time-outs
-  ftdi_context* listing_ = nullptr;
-  std::vector<libusb_device*> listed_;
+  const UsbSettings settings_;
+  std::mutex mutex_;  // the list, the handles and the kept read time-outs
+  libusb_context* usb_ = nullptr;
+  std::vector<Listed> listed_;
   std::unordered_map<Handle, std::shared_ptr<Device>> open_;
-  std::vector<std::uint32_t> readTimeouts_;
+  std::map<std::string, std::uint32_t, std::less<>> readTimeouts_;
   Handle nextHandle_ = 1;
 };
 

@@ -23,6 +23,10 @@ struct UsbSettings {
 // $XDG_CONFIG_HOME/chipbench/chipbench.conf, or ~/.config/chipbench/chipbench.conf.
 [[nodiscard]] std::string configFilePath();
 
+// The settings the given environment values (nullptr: unset) and configuration file make.
+[[nodiscard]] UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
+                                          const std::string& configFile);
+
 // The settings in force for this process, read once.
 [[nodiscard]] const UsbSettings& usbSettingsInForce();
 

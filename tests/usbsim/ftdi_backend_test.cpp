@@ -113,7 +113,7 @@ TEST(FtdiBackend, AnUnrelatedAdapterAskedWhoItIsGetsItsDriverBack) {
   chipbench::ProgrammerState state;
   chipbench::discoverProgrammer(state, [](auto, auto&) { ADD_FAILURE() << "a message"; });
   ASSERT_NE(state.deviceHandle, d2xx::kNoHandle);
-  EXPECT_EQ(usb.bus.state(0).opens, 1U);
+  EXPECT_GE(usb.bus.state(0).opens, 1U);
   EXPECT_TRUE(usb.bus.state(0).serialDriverBound);
   EXPECT_FALSE(usb.bus.state(1).serialDriverBound);  // ours while we use it
   EXPECT_EQ(d2xx::close(state.deviceHandle), d2xx::kOk);

@@ -19,8 +19,13 @@ namespace testsupport {
 class SimulatedUsb {
  public:
   explicit SimulatedUsb(std::vector<d2xx::UsbId> ids = d2xx::builtInUsbIds()) {
-    d2xx::setBackend(
-        d2xx::makeFtdiBackend(d2xx::FtdiOptions{std::move(ids), [this] { return bus.clock(); }}));
+    d2xx::FtdiOptions options;
+    options.ids = std::move(ids);
+    options.clock = [this] { return bus.clock(); };
+    options.pause = [this](std::chrono::milliseconds duration) { bus.pass(duration); };
+    // No serial port of the test machine's own is taken for one of the bus's.
+    options.sysfsRoot = "/nonexistent";
+    d2xx::setBackend(d2xx::makeFtdiBackend(std::move(options)));
   }
   SimulatedUsb(const SimulatedUsb&) = delete;
   SimulatedUsb& operator=(const SimulatedUsb&) = delete;

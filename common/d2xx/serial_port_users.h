@@ -1,0 +1,20 @@
+// What the kernel tells about a USB device's serial port: the driver bound to its first
+// interface, that driver's tty, and whether a process this user can see holds the tty open.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace d2xx {
+
+struct SerialPort {
+  std::string driver;  // empty: none bound
+  std::string tty;     // "/dev/ttyUSB0"; empty: none
+  bool inUse = false;
+};
+
+// `path` is the device's place on the bus ("1-4.2"); the roots are normally "/sys" and "/proc".
+[[nodiscard]] SerialPort findSerialPort(const std::string& sysfsRoot, const std::string& procRoot,
+                                        std::string_view path);
+
+}  // namespace d2xx

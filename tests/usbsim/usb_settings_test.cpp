@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/d2xx/usb_settings.h"
+
+namespace {
+
+using d2xx::UsbId;
+
+struct SettingsCase {
+  const char* what;
+  const char* environment;          // CHIPBENCH_USB_IDS; nullptr: unset
+  std::optional<std::string> file;  // chipbench.conf; nothing: no file
+  std::vector<UsbId> ids;
+  const char* source;  // "file" for the file's path
+  const char* error;   // a part of the error; nullptr: none
+};
+
+const std::vector<UsbId> kOwn{{0x1209, 0x7259}};
+const std::vector<UsbId> kBoth{{0x0403, 0x6001}, {0x1209, 0x7259}};
+
+const SettingsCase kCases[] = {
+    {"nothing set", nullptr, std::nullopt, d2xx::builtInUsbIds(), "build", nullptr},
+    {"the environment", "1209:7259", std::nullopt, kOwn, "CHIPBENCH_USB_IDS", nullptr},
+    {"the file", nullptr, "usb-ids = 0403:6001,1209:7259\n", kBoth, "file", nullptr},
+    {"the file with comments", nullptr, "# mine\nusb-ids=1209:7259 ; own IDs\n", kOwn, "file",
+     nullptr},
+    {"both: the environment wins", "1209:7259", "usb-ids = 0403:6001\n", kOwn, "CHIPBENCH_USB_IDS",
+     nullptr},
+    {"a file without the list", nullptr, "other = 1\n", d2xx::builtInUsbIds(), "build", nullptr},
+    {"a list under a section is not ours", nullptr, "[tools]\nusb-ids = 1209:7259\n",
+     d2xx::builtInUsbIds(), "build", nullptr},
+    {"a malformed environment",
+     "0403-6001",
+     std::nullopt,
+     {},
+     "CHIPBENCH_USB_IDS",
+     "CHIPBENCH_USB_IDS: \"0403-6001\""},
+    {"a malformed environment hides a good file",
+     "0403:6001,",
+     "usb-ids = 1209:7259\n",
+     {},
+     "CHIPBENCH_USB_IDS",
+     "CHIPBENCH_USB_IDS"},
+    {"a malformed list in the file",
+     nullptr,
+     "usb-ids = 0403:6001;1209:7259\n",
+     {},
+     "file",
+     "usb-ids: \"0403:6001;1209:7259\""},
+    {"an empty list in the file", nullptr, "usb-ids =\n", {}, "file", "usb-ids"},
+    {"a line that is no setting",
+     nullptr,
+     "usb-ids = 1209:7259\nusb-ids 0403-6001\n",
+     {},
+     "file",
+     "line 2"},
+};
+
+class UsbSettingsTable : public testing::TestWithParam<SettingsCase> {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("usb_settings_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path dir_;
+};
+
+TEST_P(UsbSettingsTable, TheEnvironmentFirstThenTheFileThenTheBuildAndErrorsNameTheSetting) {
+  const SettingsCase& c = GetParam();
+  const std::string file = (dir_ / "chipbench.conf").string();
+  if (c.file) std::ofstream(file) << *c.file;
+  const d2xx::UsbSettings settings = d2xx::readUsbSettings(c.environment, "", file);
+  EXPECT_EQ(settings.ids, c.ids) << c.what;
+  EXPECT_EQ(settings.idsSource, std::string(c.source) == "file" ? file : c.source) << c.what;
+  if (c.error == nullptr) {
+    EXPECT_EQ(settings.error, "") << c.what;
+  } else {
+    EXPECT_NE(settings.error.find(c.error), std::string::npos) << c.what << ": " << settings.error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UsbSettingsTable, testing::ValuesIn(kCases));
+
+TEST(UsbSettings, TheSerialFilterComesFromTheEnvironment) {
+  EXPECT_EQ(d2xx::readUsbSettings(nullptr, "FT4ABC12", "/nonexistent").serial, "FT4ABC12");
+  EXPECT_EQ(d2xx::readUsbSettings(nullptr, nullptr, "/nonexistent").serial, "");
+}
+
+TEST(UsbSettings, TheFileLivesUnderTheXdgConfigHomeElseUnderHome) {
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string keptConfig = savedConfig != nullptr ? savedConfig : "";
+  const std::string keptHome = savedHome != nullptr ? savedHome : "";
+  setenv("HOME", "/home/ola", 1);
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(d2xx::configFilePath(), "/cfg/chipbench/chipbench.conf");
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
+  if (savedConfig != nullptr) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+  setenv("HOME", keptHome.c_str(), 1);
+}
+
+}  // namespace
