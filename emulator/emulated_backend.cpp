@@ -208,6 +208,30 @@ d2xx::Status EmulatedBackend::cyclePort(d2xx::Handle handle) {
   return d2xx::kOk;
 }
 
+d2xx::Status EmulatedBackend::describe(std::uint32_t index, d2xx::DeviceInfo& info) {
+  std::lock_guard lock(mutex_);
+  if (index >= slots_.size()) return d2xx::kDeviceNotFound;
+  const bool programmerBridge = dynamic_cast<SilentDevice*>(slots_[index].device.get()) == nullptr;
+  info = d2xx::DeviceInfo{};
+  info.path = "1-" + std::to_string(index + 1);
+  info.id = d2xx::UsbId{0x0403, 0x6001};
+  info.manufacturer = "FTDI";
+  // An unrelated device stands for somebody's serial adapter.
+  info.product = programmerBridge ? "FT245R USB FIFO" : "FT232R USB UART";
+  info.serial = "EMU" + std::to_string(10001 + index);
+  info.driver = "ftdi_sio";
+  info.tty = "/dev/ttyUSB" + std::to_string(index);
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::latencyTimer(d2xx::Handle handle, std::uint8_t& ms) {
+  std::lock_guard lock(mutex_);
+  Slot* slot = slotFor(handle);
+  if (slot == nullptr || !countCall(*slot)) return kFailed;
+  ms = static_cast<std::uint8_t>(config_.latencyMs != 0 ? config_.latencyMs : 1);
+  return d2xx::kOk;
+}
+
 void EmulatedBackend::trace(std::size_t index, const char* direction, const std::uint8_t* data,
                             std::uint32_t length) {
   if (trace_ == nullptr) return;

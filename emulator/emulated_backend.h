@@ -51,6 +51,10 @@ class EmulatedBackend final : public d2xx::Backend {
                     std::uint32_t& got) override;
   d2xx::Status resetDevice(d2xx::Handle handle) override;
   d2xx::Status cyclePort(d2xx::Handle handle) override;
+  // Fixed facts, as a bus would give them: "1-1", "1-2", ... and an FT245R's strings.
+  d2xx::Status describe(std::uint32_t index, d2xx::DeviceInfo& info) override;
+  // The `latency` setting, else the 1 ms the programs ask for on opening.
+  d2xx::Status latencyTimer(d2xx::Handle handle, std::uint8_t& ms) override;
 
   // Test access; call only while no other thread uses the backend.
   [[nodiscard]] std::size_t deviceCount() const { return slots_.size(); }

@@ -19,7 +19,7 @@ constexpr std::array kCommands{
     CommandShape{"detect", Command::Detect, 0, 0},   CommandShape{"read", Command::Read, 2, 2},
     CommandShape{"write", Command::Write, 2, 2},     CommandShape{"verify", Command::Verify, 2, 2},
     CommandShape{"blank", Command::Blank, 1, 1},     CommandShape{"erase", Command::Erase, 1, 1},
-    CommandShape{"version", Command::Version, 0, 0},
+    CommandShape{"version", Command::Version, 0, 0}, CommandShape{"doctor", Command::Doctor, 0, 0},
 };
 
 std::optional<ImageFormat> FormatNamed(std::string_view name) {
@@ -142,6 +142,10 @@ Commands:
   blank CHIP           check that the chip is erased
   erase CHIP           erase the chip
   version              the programmer's firmware version
+  doctor               every USB device of the ID list: where it is, its driver, access, and
+                       whether it answers as the programmer (exit 0 when a usable one
+                       answered, 4 when none, 2 for a malformed device setting); with --json
+                       one object for a bug report
 
 CHIP is a catalogue name or its first word, in any case (W25Q64, 24c02), or auto to detect
 the chip first. A FILE shorter than the chip is padded with 0xFF; a longer one is refused.

@@ -20,6 +20,7 @@ enum class Command : std::uint8_t {
   Blank,
   Erase,
   Version,
+  Doctor,
   ProgramVersion  // --version: this program's own
 };
 

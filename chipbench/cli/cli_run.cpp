@@ -10,6 +10,7 @@
 #include "chipbench/cli/arguments.h"
 #include "chipbench/cli/chip_names.h"
 #include "chipbench/cli/console_port.h"
+#include "chipbench/cli/doctor.h"
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/cli/json_object.h"
@@ -335,6 +336,10 @@ int RunCli(std::span<const std::string> words, const Console& console,
     return 0;
   }
   Outcome outcome;
+  if (arguments.command == Command::Doctor) {
+    const char* emulator = environment("MORVA_EMULATOR");
+    return RunDoctor(arguments.json, console.out, emulator == nullptr ? "" : emulator);
+  }
   if (arguments.command == Command::List) {
     outcome = List(arguments, console);
   } else {

@@ -1,0 +1,18 @@
+// The doctor's report as text for a person and as one JSON object for a bug report or script.
+#pragma once
+
+#include <string>
+
+#include "chipbench/cli/doctor_report.h"
+
+namespace chipbench::cli {
+
+// What a person whose device was refused can do, one way per line.
+[[nodiscard]] std::string_view AccessHint();
+
+[[nodiscard]] std::string DoctorText(const DoctorReport& report);
+
+// {"usb_ids": [...], "devices": [...], ...} on one line.
+[[nodiscard]] std::string DoctorJson(const DoctorReport& report, int exitCode);
+
+}  // namespace chipbench::cli

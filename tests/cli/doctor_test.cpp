@@ -1,0 +1,290 @@
+// chipbench-cli doctor against emulated devices: what it reports of each, that it leaves a
+// skipped device untouched, and its exit code.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "chipbench/cli/cli_run.h"
+#include "chipbench/cli/doctor_report.h"
+#include "tests/support/emulated_devices.h"
+#include "tests/support/run_command.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct DoctorRun {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Runs `chipbench-cli doctor [--json]` in-process against the backend installed.
+DoctorRun Doctor(const std::string& setting, bool asJson) {
+  std::ostringstream out;
+  std::ostringstream err;
+  std::istringstream in;
+  const chipbench::cli::Console console{out, err, in};
+  std::vector<std::string> words{"doctor"};
+  if (asJson) words.emplace_back("--json");
+  const int code = chipbench::cli::RunCli(words, console, [&](const char* name) -> const char* {
+    return std::string_view(name) == "MORVA_EMULATOR" ? setting.c_str() : nullptr;
+  });
+  return {code, out.str()};
+}
+
+struct DeviceExpectation {
+  std::string access;  // "" for null
+  bool programmer;
+  std::string firmware;  // "" for null
+  int latencyMs;         // 0 for null
+};
+
+struct Scenario {
+  const char* name;
+  const char* setting;
+  int exitCode;
+  std::vector<DeviceExpectation> devices;
+};
+
+const Scenario kScenarios[] = {
+    {"programmer", "", 0, {{"granted", true, "1.41", 1}}},
+    {"programmer beside another adapter",
+     "devices=programmer+other",
+     0,
+     {{"granted", true, "1.41", 1}, {"granted", false, "", 0}}},
+    {"another adapter first",
+     "devices=other+programmer",
+     0,
+     {{"granted", false, "", 0}, {"granted", true, "1.41", 1}}},
+    {"only another adapter", "devices=other", 4, {{"granted", false, "", 0}}},
+    {"access denied", "fault=denied", 4, {{"denied", false, "", 0}}},
+    {"no device", "devices=none", 4, {}},
+    {"firmware it cannot drive", "firmware=139", 4, {{"granted", true, "1.39", 1}}},
+    {"latency read back", "latency=16", 0, {{"granted", true, "1.41", 16}}},
+};
+
+class DoctorScenario : public testing::TestWithParam<Scenario> {};
+
+TEST_P(DoctorScenario, ReportsEachDeviceAndClosesIt) {
+  const Scenario& scenario = GetParam();
+  emu::EmulatedBackend& emulator = testsupport::installEmulator(scenario.setting);
+  const DoctorRun run = Doctor(scenario.setting, true);
+  EXPECT_EQ(run.exitCode, scenario.exitCode);
+  const json report = json::parse(run.out);
+  EXPECT_EQ(report["exit_code"], scenario.exitCode);
+  EXPECT_EQ(report["usable"], scenario.exitCode == 0);
+  EXPECT_EQ(report["emulator"], scenario.setting[0] == '\0' ? json() : json(scenario.setting));
+  const json& devices = report["devices"];
+  ASSERT_EQ(devices.size(), scenario.devices.size());
+  for (std::size_t i = 0; i < devices.size(); ++i) {
+    SCOPED_TRACE(i);
+    const DeviceExpectation& expected = scenario.devices[i];
+    const json& device = devices[i];
+    EXPECT_EQ(device["path"], "1-" + std::to_string(i + 1));
+    EXPECT_EQ(device["access"], expected.access.empty() ? json() : json(expected.access));
+    EXPECT_EQ(device["access_hint"].is_string(), expected.access == "denied");
+    EXPECT_EQ(device["programmer"], expected.programmer);
+    EXPECT_EQ(device["firmware"], expected.firmware.empty() ? json() : json(expected.firmware));
+    EXPECT_EQ(device["latency_ms"], expected.latencyMs == 0 ? json() : json(expected.latencyMs));
+    EXPECT_EQ(device["round_trip_ms"].is_object(), expected.programmer);
+    EXPECT_FALSE(emulator.isOpen(i));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Emulated, DoctorScenario, testing::ValuesIn(kScenarios),
+                         [](const testing::TestParamInfo<Scenario>& scenario) {
+                           std::string name = scenario.param.name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+// The shape a bug report or script relies on, with the type of every field of a device.
+TEST(DoctorJson, EveryFieldHasItsType) {
+  testsupport::installEmulator("devices=programmer+other");
+  const json report = json::parse(Doctor("devices=programmer+other", true).out);
+  ASSERT_TRUE(report["usb_ids"].is_array());
+  ASSERT_FALSE(report["usb_ids"].empty());
+  for (const json& id : report["usb_ids"]) {
+    EXPECT_TRUE(id.is_string() && id.get<std::string>().size() == 9 &&
+                id.get<std::string>()[4] == ':')
+        << id;
+  }
+  const json& programmer = report["devices"][0];
+  for (const char* key : {"path", "vid", "pid", "manufacturer", "product", "serial", "driver",
+                          "tty", "access", "identity", "firmware"}) {
+    EXPECT_TRUE(programmer[key].is_string()) << key;
+  }
+  for (const char* key : {"tty_in_use", "programmer", "firmware_usable"}) {
+    EXPECT_TRUE(programmer[key].is_boolean()) << key;
+  }
+  EXPECT_TRUE(programmer["skipped"].is_null());
+  EXPECT_TRUE(programmer["latency_ms"].is_number_integer());
+  EXPECT_EQ(programmer["vid"], "0403");
+  const json& trip = programmer["round_trip_ms"];
+  EXPECT_EQ(trip["answered"], chipbench::cli::kRoundTrips);
+  EXPECT_LE(trip["min"].get<double>(), trip["median"].get<double>());
+  EXPECT_LE(trip["median"].get<double>(), trip["max"].get<double>());
+  EXPECT_TRUE(report["devices"][1]["round_trip_ms"].is_null());
+}
+
+// Lost identity requests show in the count, and the ones answered still give the figures.
+TEST(DoctorJson, CountsTheRequestsAnswered) {
+  testsupport::installEmulator("fault=silent@5");
+  const json report = json::parse(Doctor("fault=silent@5", true).out);
+  // The check on opening asks once, so the fifth request is the fourth of the timed ones.
+  EXPECT_EQ(report["devices"][0]["round_trip_ms"]["answered"], chipbench::cli::kRoundTrips - 1);
+}
+
+// The emulated devices with a description the doctor must honour: device 0 is in use.
+class SkippingBackend final : public d2xx::Backend {
+ public:
+  explicit SkippingBackend(std::unique_ptr<d2xx::Backend> inner) : inner_(std::move(inner)) {}
+  d2xx::Status createDeviceList(std::uint32_t& count) override {
+    return inner_->createDeviceList(count);
+  }
+  d2xx::Status open(std::uint32_t index, d2xx::Handle& handle) override {
+    return inner_->open(index, handle);
+  }
+  d2xx::Status close(d2xx::Handle handle) override { return inner_->close(handle); }
+  d2xx::Status setTimeouts(d2xx::Handle handle, std::uint32_t readMs,
+                           std::uint32_t writeMs) override {
+    return inner_->setTimeouts(handle, readMs, writeMs);
+  }
+  d2xx::Status purge(d2xx::Handle handle, std::uint32_t mask) override {
+    return inner_->purge(handle, mask);
+  }
+  d2xx::Status write(d2xx::Handle handle, const std::uint8_t* data, std::uint32_t length,
+                     std::uint32_t& written) override {
+    return inner_->write(handle, data, length, written);
+  }
+  d2xx::Status read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
+                    std::uint32_t& got) override {
+    return inner_->read(handle, data, length, got);
+  }
+  d2xx::Status resetDevice(d2xx::Handle handle) override { return inner_->resetDevice(handle); }
+  d2xx::Status cyclePort(d2xx::Handle handle) override { return inner_->cyclePort(handle); }
+  d2xx::Status describe(std::uint32_t index, d2xx::DeviceInfo& info) override {
+    const d2xx::Status status = inner_->describe(index, info);
+    if (index == 0) {
+      info.ttyInUse = true;
+      info.skipped = "its serial port is open in another program";
+    }
+    return status;
+  }
+  d2xx::Status latencyTimer(d2xx::Handle handle, std::uint8_t& ms) override {
+    return inner_->latencyTimer(handle, ms);
+  }
+
+ private:
+  std::unique_ptr<d2xx::Backend> inner_;
+};
+
+TEST(DoctorSkipped, NeverOpensADeviceTheBackendSkips) {
+  std::string error;
+  auto inner = emu::backendFromSetting("devices=programmer+programmer", error);
+  ASSERT_TRUE(inner) << error;
+  auto& emulator = static_cast<emu::EmulatedBackend&>(*inner);
+  d2xx::setBackend(std::make_unique<SkippingBackend>(std::move(inner)));
+  const DoctorRun run = Doctor("", true);
+  EXPECT_EQ(emulator.calls(0).opens, 0U);
+  EXPECT_TRUE(emulator.calls(0).writeHeads.empty());
+  const json report = json::parse(run.out);
+  const json& skipped = report["devices"][0];
+  EXPECT_EQ(skipped["skipped"], "its serial port is open in another program");
+  EXPECT_EQ(skipped["tty_in_use"], true);
+  EXPECT_TRUE(skipped["access"].is_null());
+  EXPECT_EQ(skipped["programmer"], false);
+  // The device beside it is still examined.
+  EXPECT_EQ(report["devices"][1]["programmer"], true);
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+// The text a person reads: each fact on its line, the way out of a refusal included.
+TEST(DoctorText, TellsWhatWasFoundAndHowToGetAccess) {
+  struct Case {
+    const char* setting;
+    std::vector<const char*> lines;
+  };
+  const Case cases[] = {
+      {"devices=programmer+other",
+       {"1-1  0403:6001  FTDI / FT245R USB FIFO", "driver:     ftdi_sio, /dev/ttyUSB0 (not in use)",
+        "access:     granted", "firmware:   1.41\n", "latency:    1 ms", "of 20 identity requests",
+        "programmer: no", "A usable programmer was found."}},
+      {"fault=denied",
+       {"access:     denied", "sudo bash scripts/setup --udev", "plugdev",
+        "No usable programmer was found."}},
+      {"firmware=139", {"firmware:   1.39 (this program needs 1.4x)"}},
+      {"devices=none", {"Devices:    0", "No usable programmer was found."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    testsupport::installEmulator(c.setting);
+    const std::string text = Doctor(c.setting, false).out;
+    for (const char* line : c.lines)
+      EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+}
+
+TEST(RoundTripSummary, MedianOfOddAndEvenCounts) {
+  struct Case {
+    std::vector<double> millis;
+    double min, median, max;
+  };
+  const Case cases[] = {
+      {{3}, 3, 3, 3},
+      {{5, 1, 3}, 1, 3, 5},
+      {{4, 1, 2, 8}, 1, 3, 8},
+  };
+  for (const Case& c : cases) {
+    const auto trip = chipbench::cli::SummariseRoundTrips(c.millis);
+    EXPECT_EQ(trip.minMs, c.min);
+    EXPECT_EQ(trip.medianMs, c.median);
+    EXPECT_EQ(trip.maxMs, c.max);
+    EXPECT_EQ(trip.answered, static_cast<int>(c.millis.size()));
+  }
+}
+
+// The IDs in force come from the environment before the build's list; a malformed list is
+// named rather than replaced by the default. Without the emulator the libftdi backend lists
+// the real bus, where nothing has the ID 0000:0000.
+TEST(DoctorBinary, ReportsTheIdsInForce) {
+  struct Case {
+    const char* environment;
+    int exitCode;
+    json usbIds;        // when the setting is good
+    const char* error;  // in setting_error; "" for none
+  };
+  const Case cases[] = {
+      {"CHIPBENCH_USB_IDS=1209:7259,0403:6001 MORVA_EMULATOR=devices=none", 4,
+       json{"1209:7259", "0403:6001"}, ""},
+      {"CHIPBENCH_USB_IDS=0000:0000", 4, json{"0000:0000"}, ""},
+      {"CHIPBENCH_USB_IDS=0403:60o1", 2, json(), "CHIPBENCH_USB_IDS"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment);
+    const auto run =
+        testsupport::RunCommand(std::string("env -u MORVA_EMULATOR ") + c.environment +
+                                " '" CHIPBENCH_CLI_BINARY "' doctor --json 2>/dev/null");
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    const json report = json::parse(run.output);
+    EXPECT_EQ(report["exit_code"], c.exitCode);
+    if (c.error[0] == '\0') {
+      EXPECT_EQ(report["usb_ids"], c.usbIds);
+      EXPECT_EQ(report["usb_ids_source"], "CHIPBENCH_USB_IDS");
+      EXPECT_TRUE(report["setting_error"].is_null());
+      EXPECT_TRUE(report["devices"].empty());
+    } else {
+      EXPECT_NE(report["setting_error"].get<std::string>().find(c.error), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
