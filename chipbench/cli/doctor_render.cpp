@@ -79,7 +79,7 @@ Json DeviceJson(const DoctorDevice& device) {
                              {"median", Rounded(trip.medianMs)},
                              {"max", Rounded(trip.maxMs)},
                              {"answered", trip.answered},
-                             {"asked", kRoundTrips}};
+                             {"asked", device.roundTripsAsked}};
   } else {
     json["round_trip_ms"] = nullptr;
   }
@@ -140,9 +140,9 @@ void DeviceText(const DoctorDevice& device, std::string& out) {
     const RoundTrip& trip = *device.roundTrip;
     out += "  round trip: min " + Millis(trip.minMs) + ", median " + Millis(trip.medianMs) +
            ", max " + Millis(trip.maxMs) + " (" + std::to_string(trip.answered) + " of " +
-           std::to_string(kRoundTrips) + " identity requests answered)\n";
+           std::to_string(device.roundTripsAsked) + " identity requests answered)\n";
   } else {
-    out += "  round trip: none of " + std::to_string(kRoundTrips) +
+    out += "  round trip: none of " + std::to_string(device.roundTripsAsked) +
            " identity requests was answered\n";
   }
 }

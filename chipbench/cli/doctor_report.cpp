@@ -30,12 +30,16 @@ void AskProgrammer(d2xx::Handle handle, DoctorDevice& device) {
   std::uint8_t latency = 0;
   if (d2xx::latencyTimer(handle, latency) == d2xx::kOk) device.latencyMs = latency;
   std::vector<double> millis;
-  for (int request = 0; request < kRoundTrips; ++request) {
+  int lost = 0;
+  for (; device.roundTripsAsked < kRoundTrips && lost < kRoundTripsLost; ++device.roundTripsAsked) {
     IdentityReply reply{};
     const auto start = std::chrono::steady_clock::now();
     const bool answered = queryIdentity(handle, reply) == kResultOk;
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-    if (!answered) continue;
+    if (!answered) {
+      lost++;
+      continue;
+    }
     millis.push_back(took.count());
     if (device.identity.empty()) {
       device.identity = IdentityText(reply);

@@ -12,14 +12,16 @@
 
 namespace chipbench::cli {
 
-// Identity requests timed on a programmer.
+// Identity requests timed on a programmer, and how many may go unanswered before it stops:
+// each one costs the whole read time-out.
 inline constexpr int kRoundTrips = 20;
+inline constexpr int kRoundTripsLost = 3;
 
 struct RoundTrip {
   double minMs = 0;
   double medianMs = 0;
   double maxMs = 0;
-  int answered = 0;  // of kRoundTrips
+  int answered = 0;
 };
 
 enum class Access : std::uint8_t {
@@ -39,7 +41,8 @@ struct DoctorDevice {
   std::optional<std::string> firmware;
   bool firmwareUsable = false;
   std::optional<int> latencyMs;  // read back from the bridge
-  std::optional<RoundTrip> roundTrip;
+  int roundTripsAsked = 0;
+  std::optional<RoundTrip> roundTrip;  // none when none was answered
 };
 
 struct DoctorReport {

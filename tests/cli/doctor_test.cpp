@@ -130,17 +130,37 @@ TEST(DoctorJson, EveryFieldHasItsType) {
   EXPECT_EQ(programmer["vid"], "0403");
   const json& trip = programmer["round_trip_ms"];
   EXPECT_EQ(trip["answered"], chipbench::cli::kRoundTrips);
+  EXPECT_EQ(trip["asked"], chipbench::cli::kRoundTrips);
   EXPECT_LE(trip["min"].get<double>(), trip["median"].get<double>());
   EXPECT_LE(trip["median"].get<double>(), trip["max"].get<double>());
   EXPECT_TRUE(report["devices"][1]["round_trip_ms"].is_null());
 }
 
-// Lost identity requests show in the count, and the ones answered still give the figures.
+// A lost identity request shows in the count and the ones answered still give the figures.
 TEST(DoctorJson, CountsTheRequestsAnswered) {
-  testsupport::installEmulator("fault=silent@5");
-  const json report = json::parse(Doctor("fault=silent@5", true).out);
   // The check on opening asks once, so the fifth request is the fourth of the timed ones.
-  EXPECT_EQ(report["devices"][0]["round_trip_ms"]["answered"], chipbench::cli::kRoundTrips - 1);
+  testsupport::installEmulator("fault=silent@5");
+  const json trip = json::parse(Doctor("fault=silent@5", true).out)["devices"][0]["round_trip_ms"];
+  EXPECT_EQ(trip["asked"], chipbench::cli::kRoundTrips);
+  EXPECT_EQ(trip["answered"], chipbench::cli::kRoundTrips - 1);
+}
+
+// A programmer that stops answering is given up on after a few lost requests instead of being
+// waited for 20 read time-outs long; where it stops depends on how many calls each request
+// takes, so several points are tried.
+TEST(DoctorJson, GivesUpOnAProgrammerThatWentAway) {
+  for (int call : {8, 16, 32}) {
+    const std::string setting = "fault=unplug@" + std::to_string(call);
+    SCOPED_TRACE(setting);
+    testsupport::installEmulator(setting);
+    const json device = json::parse(Doctor(setting, true).out)["devices"][0];
+    ASSERT_EQ(device["programmer"], true);
+    const json& trip = device["round_trip_ms"];
+    if (trip.is_null()) continue;  // gone before the first timed request
+    EXPECT_LT(trip["asked"].get<int>(), chipbench::cli::kRoundTrips);
+    EXPECT_EQ(trip["asked"].get<int>() - trip["answered"].get<int>(),
+              chipbench::cli::kRoundTripsLost);
+  }
 }
 
 // The emulated devices with a description the doctor must honour: device 0 is in use.
