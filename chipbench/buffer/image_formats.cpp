@@ -58,12 +58,10 @@ class LineReader {
     ++number_;
     while (c != kEnd && c != '\n' && c != '\r') {
       if (line.size() == kLongestLine) return Read::TooLong;
-      line += static_cast<char>(c);
+      if (!line.empty() || (c != ' ' && c != '\t')) line += static_cast<char>(c);
       c = Get();
     }
     if (c == '\r' && Peek() == '\n') Get();
-    const std::size_t first = line.find_first_not_of(" \t");
-    line.erase(0, first == std::string::npos ? line.size() : first);
     line.erase(line.find_last_not_of(" \t") + 1);
     return Read::Line;
   }
@@ -77,8 +75,7 @@ class LineReader {
 
   int Peek() {
     if (ended_) return kEnd;
-    if (next_ < pendingCount_) return pending_[next_];
-    const int c = in_.sgetc();
+    const int c = next_ < pendingCount_ ? pending_[next_] : in_.sgetc();
     return c == std::char_traits<char>::eof() || c == kCtrlZ ? kEnd : c;
   }
   int Get() {

@@ -382,6 +382,8 @@ TEST(ParseText, ReadsWhatOtherToolsWriteAroundTheRecords) {
 // "not a hexadecimal digit" only where a character is one that could have been.
 TEST(ParseText, NamesWhatIsWrongWithACharacter) {
   const std::string longLine = ":" + std::string(2000, '0');
+  const std::string blanksFirst = std::string(2000, ' ') + longLine;
+  const std::string zeros(3000, '\0');
   const struct {
     ImageFormat format;
     std::vector<std::string_view> lines;
@@ -399,7 +401,12 @@ TEST(ParseText, NamesWhatIsWrongWithACharacter) {
        "byte 0x00 inside the record"},
       {ImageFormat::IntelHex, {":020010005AA5\xC3\xA9"}, 1, "byte 0xC3 inside the record"},
       {ImageFormat::IntelHex, {longLine}, 1, "line longer than any record (over 1024 characters)"},
-      {ImageFormat::IntelHex, {std::string(3000, '\0')}, 1, "record does not start with ':'"},
+      {ImageFormat::IntelHex,
+       {blanksFirst},
+       1,
+       "line longer than any record (over 1024 characters)"},
+      {ImageFormat::IntelHex, {"\x1A:00000001FF"}, 1, "no end-of-file record"},
+      {ImageFormat::IntelHex, {zeros}, 1, "record does not start with ':'"},
       {ImageFormat::SRecord,
        {"s10500105AA5E2", "S9030000FC"},
        1,
