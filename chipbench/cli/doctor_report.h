@@ -25,7 +25,7 @@ struct RoundTrip {
 };
 
 enum class Access : std::uint8_t {
-  NotTried,  // skipped, or the bus gave no facts to go by
+  NotTried,  // skipped: never opened
   Granted,
   Denied,  // the system's access rules refused the open
   Failed,  // the open failed otherwise; see openStatus
