@@ -29,11 +29,6 @@ void Bootloader::abandonCommand() {
   if (state_ != State::Left) state_ = State::Command;
 }
 
-void Bootloader::purge() {
-  Device::purge();
-  abandonCommand();
-}
-
 bool Bootloader::acceptsWrite(std::span<const std::uint8_t> bytes) {
   const bool leave = state_ == State::Command && bytes.size() == 1 && bytes[0] == 'q';
   return !(leave && config_.fault("leavefail") != nullptr);

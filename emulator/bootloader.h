@@ -25,7 +25,6 @@ class Bootloader final : public Device {
   explicit Bootloader(const Config& config);
 
   void receive(std::span<const std::uint8_t> bytes) override;
-  void purge() override;
   void resetDevice() override { abandonCommand(); }
   void cyclePort() override { abandonCommand(); }
   [[nodiscard]] bool acceptsWrite(std::span<const std::uint8_t> bytes) override;

@@ -231,9 +231,14 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
         config.latencyMs > kMaxLatencyMs) {
       return bad("milliseconds from 1 to 255");
     }
+  } else if (key == "jitter") {
+    std::uint32_t seed = 0;
+    if (!parseDecimal(value, seed)) return bad("a seed, a decimal number");
+    config.jitterSeed = seed;
   } else {
     error = "unknown key '" + quoted(key) +
-            "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency)";
+            "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency, "
+            "jitter)";
     return false;
   }
   return true;

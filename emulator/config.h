@@ -33,6 +33,8 @@ struct Config {
   std::string trace;
   std::uint32_t rate = 0;       // bytes per second each way; 0 = no limit
   std::uint32_t latencyMs = 0;  // the bridge's latency timer; 0 = partial packets go at once
+  // Jitters the programmer's work times and the host's turnaround on a modelled link.
+  std::optional<std::uint32_t> jitterSeed;
 
   // Whether the link is modelled in time; otherwise every reply is there at once.
   [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }

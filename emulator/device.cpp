@@ -6,13 +6,6 @@
 
 namespace emu {
 
-void Device::purge() {
-  output_.clear();
-  head_ = 0;
-  runs_.clear();
-  busyUntil_ = Time{};
-}
-
 void Device::receiveAt(std::span<const std::uint8_t> bytes, Time arrival) {
   arrival_ = arrival;
   receive(bytes);
@@ -31,6 +24,14 @@ std::size_t Device::take(std::uint8_t* data, std::size_t length) {
     head_ = 0;
   }
   return count;
+}
+
+void Device::discard(std::size_t count) {
+  head_ += std::min(count, queued());
+  if (head_ == output_.size()) {
+    output_.clear();
+    head_ = 0;
+  }
 }
 
 void Device::queue(std::span<const std::uint8_t> bytes) {

@@ -27,9 +27,6 @@ class Device {
 
   // Bytes the host wrote, in order; the device queues whatever it answers.
   virtual void receive(std::span<const std::uint8_t> bytes) = 0;
-  // A purge of both directions: pending replies and the work behind them are gone, and the
-  // device waits for a new request.
-  virtual void purge();
   // The device-level and port-level calls.
   virtual void resetDevice() {}
   virtual void cyclePort() {}
@@ -43,6 +40,8 @@ class Device {
 
   // Takes up to `length` queued bytes; never waits.
   std::size_t take(std::uint8_t* data, std::size_t length);
+  // Drops up to `count` queued bytes, as a purge of the bridge that held them does.
+  void discard(std::size_t count);
   [[nodiscard]] std::size_t queued() const { return output_.size() - head_; }
   // What can still be queued before replies are lost.
   [[nodiscard]] std::size_t room() const { return kOutputLimit - queued(); }

@@ -14,6 +14,10 @@ namespace {
 
 constexpr d2xx::Status kFailed = d2xx::kIoError;
 constexpr std::size_t kLoggedHead = 16;
+// Bulk reads of the libftdi backend's size, so that both paths wait alike.
+constexpr std::size_t kHostTransfer = 16384;
+// The read side of a purge: what the bridge and the host hold for the host.
+constexpr std::uint32_t kPurgeToHost = 1;
 
 std::unique_ptr<Device> makeDevice(DeviceKind kind, const Config& config, const ChipModel& chip) {
   switch (kind) {
@@ -36,7 +40,8 @@ EmulatedBackend::EmulatedBackend(Config config) : config_(std::move(config)) {
   for (DeviceKind kind : config_.devices) {
     Slot slot;
     slot.device = makeDevice(kind, config_, *chip);
-    slot.replies = ReplyTimeline(config_.rate, config_.latencyMs);
+    slot.bridge = BridgeTiming(config_.rate, std::chrono::milliseconds(config_.latencyMs),
+                               config_.jitterSeed);
     slots_.push_back(std::move(slot));
   }
   if (!config_.trace.empty()) trace_ = std::fopen(config_.trace.c_str(), "w");
@@ -52,6 +57,13 @@ Programmer* EmulatedBackend::programmer(std::size_t index) {
 
 Time EmulatedBackend::now() const {
   return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - origin_);
+}
+
+Time EmulatedBackend::hostStart(const Slot& slot) const {
+  // The caller's own delay, up to the least turnaround, is part of the modelled one, so that
+  // waking a little late does not add up over thousands of transfers.
+  const Time wall = now();
+  return wall - slot.hostFree < kTurnaroundLow ? slot.hostFree : wall;
 }
 
 bool EmulatedBackend::hits(const char* kind, std::uint32_t count) const {
@@ -126,9 +138,13 @@ d2xx::Status EmulatedBackend::purge(d2xx::Handle handle, std::uint32_t mask) {
   Slot* slot = slotFor(handle);
   if (slot == nullptr || !countCall(*slot)) return kFailed;
   slot->calls.purges++;
-  if (mask == d2xx::kPurgeRxTx) {
-    slot->device->purge();
-    slot->replies.purge(now());
+  if ((mask & kPurgeToHost) != 0) {
+    // Only the bridge's buffer and what the host held are emptied: the device goes on.
+    const std::uint64_t inBridge =
+        config_.timed() ? slot->bridge.flushToHost(hostStart(*slot))
+                        : std::min<std::uint64_t>(slot->device->queued(), kTransmitBuffer);
+    slot->device->discard(slot->held + inBridge);
+    slot->held = 0;
     changed_.notify_all();
   }
   traceEvent(handles_[handle], "purge");
@@ -149,15 +165,19 @@ d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* dat
   // A short write delivers half of the bytes and says so in the count.
   const std::uint32_t taken = hits("shortwrite", slot->writeCount) ? length / 2 : length;
   trace(handles_[handle], ">", data, taken);
-  // The bytes cross after any the host wrote before; the device sees them once they all have.
-  const Time crossed = std::max(now(), slot->hostLineFree) + transferTime(taken, config_.rate);
-  slot->hostLineFree = crossed;
-  slot->device->receiveAt(bytes.first(taken), crossed);
-  for (const ReadyRun& run : slot->device->takeReadyRuns()) slot->replies.add(run.count, run.ready);
   written = taken;
+  if (!config_.timed()) {
+    slot->device->receiveAt(bytes.first(taken), now());
+    std::ignore = slot->device->takeReadyRuns();
+    return d2xx::kOk;
+  }
+  const OutTransfer out = slot->bridge.write(taken, hostStart(*slot), std::nullopt);
+  slot->hostFree = out.end;
+  slot->device->receiveAt(bytes.first(taken), out.read);
+  for (const ReadyRun& run : slot->device->takeReadyRuns()) slot->bridge.add(run.count, run.ready);
   lock.unlock();
   changed_.notify_all();
-  std::this_thread::sleep_until(origin_ + crossed);
+  std::this_thread::sleep_until(origin_ + out.end);
   return d2xx::kOk;
 }
 
@@ -170,19 +190,28 @@ d2xx::Status EmulatedBackend::read(d2xx::Handle handle, std::uint8_t* data, std:
   slot->readCount++;
   if (hits("readfail", slot->readCount)) return kFailed;
   const std::size_t index = handles_[handle];
-  // Instant replies are all there already, so only a modelled link is worth waiting for.
-  const Time deadline = now() + (config_.timed() ? slot->readTimeout : Time{});
-  while (true) {
-    const Time at = now();
-    const std::uint64_t ready = std::min<std::uint64_t>(length - got, slot->replies.available(at));
-    const std::size_t count = slot->device->take(data + got, ready);
-    slot->replies.take(count);
+  const auto hand = [&](std::uint64_t arrived) {
+    const std::size_t count =
+        slot->device->take(data + got, std::min<std::uint64_t>(arrived, length - got));
     got += static_cast<std::uint32_t>(count);
-    if (got == length || at >= deadline) break;
-    const Time due = std::min(slot->replies.availableAt(length - got).value_or(deadline), deadline);
-    changed_.wait_until(lock, origin_ + due);
-    slot = slotFor(handle);
-    if (slot == nullptr) return kFailed;  // closed meanwhile
+    return arrived - count;
+  };
+  // Instant replies are all there already, so only a modelled link is worth waiting for.
+  slot->held = config_.timed() ? hand(slot->held) : 0;
+  if (!config_.timed()) std::ignore = hand(length);
+  const Time deadline = now() + slot->readTimeout;
+  while (config_.timed() && got < length) {
+    const Time start = hostStart(*slot);
+    if (start >= deadline) break;
+    const InTransfer in = slot->bridge.read(kHostTransfer, start, deadline);
+    slot->hostFree = in.end;
+    while (now() < in.end) {
+      changed_.wait_until(lock, origin_ + in.end);
+      slot = slotFor(handle);
+      if (slot == nullptr) return kFailed;  // closed meanwhile
+    }
+    slot->held = hand(slot->held + in.data);
+    if (in.kind == InTransfer::TimedOut) break;
   }
   trace(index, "<", data, got);
   return d2xx::kOk;

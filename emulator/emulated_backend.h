@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "common/d2xx/d2xx.h"
+#include "emulator/bridge_timing.h"
 #include "emulator/config.h"
 #include "emulator/device.h"
 #include "emulator/link_time.h"
-#include "emulator/reply_timeline.h"
 
 namespace emu {
 
@@ -31,9 +31,11 @@ struct CallLog {
   std::vector<std::uint32_t> writeLengths;
 };
 
-// With the link modelled in time (Config::timed), writes return once their bytes have crossed
-// and reads wait, without holding the lock, until the bytes asked for have reached the host or
-// the read time-out set since the open (none: no wait) has passed.
+// With the link modelled in time (Config::timed), the bridge's timing rules (BridgeTiming) run
+// in wall time: writes return once the bridge took their last packet, and reads make bulk
+// transfers as the libftdi backend does, waiting without holding the lock, until the bytes
+// asked for have reached the host or the read time-out set since the open (none: no wait) has
+// passed. A purge empties only the bridge's buffers: the device goes on.
 class EmulatedBackend final : public d2xx::Backend {
  public:
   explicit EmulatedBackend(Config config);
@@ -66,9 +68,10 @@ class EmulatedBackend final : public d2xx::Backend {
  private:
   struct Slot {
     std::unique_ptr<Device> device;
-    ReplyTimeline replies;
+    BridgeTiming bridge;
+    std::uint64_t held = 0;  // arrived in the host's last transfer, not yet read
     Time readTimeout{};
-    Time hostLineFree{};  // when the bytes the host wrote have all crossed
+    Time hostFree{};  // when the host's last transfer ended
     CallLog calls;
     bool open = false;
     bool unplugged = false;
@@ -79,6 +82,8 @@ class EmulatedBackend final : public d2xx::Backend {
   };
 
   [[nodiscard]] Time now() const;
+  // When the host's next transfer starts.
+  [[nodiscard]] Time hostStart(const Slot& slot) const;
   Slot* slotFor(d2xx::Handle handle);
   bool hits(const char* kind, std::uint32_t count) const;
   bool countCall(Slot& slot);

@@ -75,13 +75,9 @@ std::uint32_t le32(const std::vector<std::uint8_t>& t) {
 }  // namespace
 
 Programmer::Programmer(const Config& config, ChipModel chip) : config_(config), chip_(chip) {
+  if (config_.jitterSeed) jitter_.emplace(*config_.jitterSeed);
   memory_.resize(chip_.size);
   for (std::size_t i = 0; i < memory_.size(); ++i) memory_[i] = fillByte(config_.fill, i);
-}
-
-void Programmer::purge() {
-  Device::purge();
-  state_ = State::Idle;
 }
 
 void Programmer::receive(std::span<const std::uint8_t> bytes) {
@@ -103,8 +99,6 @@ void Programmer::receive(std::span<const std::uint8_t> bytes) {
 
 void Programmer::acceptByte(std::uint8_t byte) {
   switch (state_) {
-    case State::Ignore:
-      return;
     case State::Idle:
       if (byte == kStart) startFrame();
       return;
@@ -179,8 +173,16 @@ bool Programmer::chipPresent() const {
   return current_.argument == config_.socket;
 }
 
-void Programmer::spend(Time duration) {
-  if (config_.timed()) work(duration);
+void Programmer::spend(const WorkTime& time, std::uint32_t units) {
+  if (!config_.timed()) return;
+  for (std::uint32_t i = 0; i < units; ++i) {
+    if (!jitter_) {
+      work(time.fixed);
+      continue;
+    }
+    std::uniform_int_distribution<Time::rep> spread(time.low.count(), time.high.count());
+    work(Time{spread(*jitter_)});
+  }
 }
 
 bool Programmer::commandFitsChip() const {
@@ -247,8 +249,7 @@ void Programmer::execute() {
   requests_.push_back(current_);
   state_ = State::Idle;
   if (config_.faultAt("silent", requestNumber_) != nullptr) {
-    state_ = State::Ignore;  // until the next purge
-    return;
+    return;  // the request is dropped unanswered
   }
   const std::uint8_t command = current_.command;
   const auto& trailer = current_.trailer;
@@ -286,8 +287,7 @@ void Programmer::execute() {
     return;
   }
   if (chipPresent() && !commandFitsChip()) {
-    state_ = State::Ignore;  // a command for another kind of chip is never answered
-    return;
+    return;  // a command for another kind of chip is never answered
   }
   switch (command) {
     case 0x05:
@@ -302,8 +302,8 @@ void Programmer::execute() {
     case 0x0B:
     case 0x0C:
     case 0x0D:
-      beginUpload(std::uint64_t{le32(trailer)} * kFlashPage, kFlashBlock,
-                  kFlashBlock / kFlashPage * kPageProgramTime);
+      beginUpload(std::uint64_t{le32(trailer)} * kFlashPage, kFlashBlock, kPageProgram,
+                  kFlashBlock / kFlashPage);
       return;
     case 0x0E:
     case 0x0F:
@@ -324,10 +324,10 @@ void Programmer::execute() {
       return;
     case 0x15:
     case 0x18:
-      beginUpload(trailer[1] * kEepromBlock, kEepromBlock, kEepromBlockTime);
+      beginUpload(trailer[1] * kEepromBlock, kEepromBlock, kEepromCycle, 1);
       return;
     default:  // 0x10 to 0x12, 0x1B to 0x1E
-      beginUpload(le16(trailer) * kEepromBlock, kEepromBlock, kEepromBlockTime);
+      beginUpload(le16(trailer) * kEepromBlock, kEepromBlock, kEepromCycle, 1);
       return;
   }
 }
@@ -354,14 +354,12 @@ void Programmer::download(std::uint64_t requested) {
   }
 }
 
-void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, Time blockTime) {
+void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
+                             std::uint32_t units) {
   ++writeRequests_;
   const Fault* corrupt = config_.faultAt("corrupt", writeRequests_);
   corruptAddress_ = corrupt != nullptr ? std::optional(corrupt->number) : std::nullopt;
-  if (requested > kMaxTransfer) {
-    state_ = State::Ignore;
-    return;
-  }
+  if (requested > kMaxTransfer) return;
   const auto total = static_cast<std::uint32_t>(requested);
   if (total == 0) {
     queueFinal();
@@ -371,7 +369,8 @@ void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, Time 
   uploadTotal_ = total;
   uploadReceived_ = 0;
   blockSize_ = block;
-  blockTime_ = blockTime;
+  blockWork_ = &work;
+  blockUnits_ = units;
   blockNumber_ = 0;
   block_.clear();
 }
@@ -387,17 +386,17 @@ void Programmer::storeBlock() {
       memory_[address] =
           address == corruptAddress_ ? static_cast<std::uint8_t>(~block_[i]) : block_[i];
     }
-    spend(blockTime_);
+    spend(*blockWork_, blockUnits_);
   }
   uploadReceived_ += blockSize_;
   block_.clear();
   if (!present) {
     queue(kEr);
-    state_ = State::Ignore;
+    state_ = State::Idle;
     return;
   }
   if (!queueBlockReply()) {
-    state_ = State::Ignore;
+    state_ = State::Idle;
   } else if (uploadReceived_ >= uploadTotal_) {
     state_ = State::Idle;
     queueFinal();
@@ -432,7 +431,7 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
   if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
   std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
   for (std::uint16_t i = 0; i < ticks; ++i) {
-    spend(kEraseTickTime);
+    spend(kEraseTick);
     queue(kTick);
   }
   queueFinal();
@@ -445,7 +444,7 @@ void Programmer::eraseCounted(std::uint32_t blocks) {
   }
   std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
   for (blockNumber_ = 1; blockNumber_ <= blocks; ++blockNumber_) {
-    spend(kEepromBlockTime);
+    spend(kEepromCycle);
     if (!queueBlockReply()) return;
   }
   queueFinal();

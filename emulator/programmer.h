@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -19,6 +20,22 @@ inline constexpr Time kPageProgramTime = std::chrono::microseconds(700);
 inline constexpr Time kEepromBlockTime = std::chrono::milliseconds(5);
 // One tick of a flash erase: a W25Q64's 800 ticks make a 16 s chip erase.
 inline constexpr Time kEraseTickTime = std::chrono::milliseconds(20);
+
+// With a jitter seed each piece of work takes a time drawn evenly from a range instead, within
+// the datasheets' bounds: a W25Q64 page program is typically 0.4 to 0.7 ms (at most 3 ms); an
+// EEPROM write cycle at most 5 ms, typically 3 ms or more; the erase ticks spread by a fifth
+// either way, as a W25Q64's chip erase is typically 20 s and may take far longer.
+struct WorkTime {
+  Time fixed;
+  Time low;
+  Time high;
+};
+inline constexpr WorkTime kPageProgram{kPageProgramTime, std::chrono::microseconds(400),
+                                       std::chrono::microseconds(700)};
+inline constexpr WorkTime kEepromCycle{kEepromBlockTime, std::chrono::milliseconds(3),
+                                       std::chrono::milliseconds(5)};
+inline constexpr WorkTime kEraseTick{kEraseTickTime, std::chrono::milliseconds(16),
+                                     std::chrono::milliseconds(24)};
 
 // The chip the emulated programmer holds.
 struct ChipModel {
@@ -41,14 +58,13 @@ class Programmer final : public Device {
   Programmer(const Config& config, ChipModel chip);
 
   void receive(std::span<const std::uint8_t> bytes) override;
-  void purge() override;
 
   [[nodiscard]] std::vector<std::uint8_t>& memory() { return memory_; }
   [[nodiscard]] const ChipModel& chip() const { return chip_; }
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
 
  private:
-  enum class State { Idle, Body, End, Trailer, Upload, Ignore };
+  enum class State { Idle, Body, End, Trailer, Upload };
 
   void acceptByte(std::uint8_t byte);
   void startFrame();
@@ -59,13 +75,15 @@ class Programmer final : public Device {
   bool queueBlockReply();
   void queueFinal();
   void download(std::uint64_t requested);
-  void beginUpload(std::uint64_t requested, std::uint32_t block, Time blockTime);
+  // Each block takes `units` pieces of `work`.
+  void beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
+                   std::uint32_t units);
   void eraseFlash(std::uint16_t ticks);
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;
   [[nodiscard]] bool commandFitsChip() const;
   // Work that takes time only when the link is modelled.
-  void spend(Time duration);
+  void spend(const WorkTime& work, std::uint32_t units = 1);
 
   Config config_;
   ChipModel chip_;
@@ -85,7 +103,9 @@ class Programmer final : public Device {
   std::uint32_t uploadTotal_ = 0;
   std::uint32_t uploadReceived_ = 0;
   std::uint32_t blockNumber_ = 0;
-  Time blockTime_{};
+  const WorkTime* blockWork_ = &kEepromCycle;
+  std::uint32_t blockUnits_ = 1;
+  std::optional<std::mt19937_64> jitter_;
   std::uint32_t writeRequests_ = 0;
   std::optional<std::uint32_t> corruptAddress_;  // of the write request under way
 };

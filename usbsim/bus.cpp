@@ -588,16 +588,11 @@ int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsi
   if (port->spec.wedged) return wedgedTransfer(*port, timeoutMs);
   const std::size_t size = static_cast<std::size_t>(std::max(length, 0));
   if (endpoint == kBulkOut) {
-    const std::optional<Time> deadline = deadlineAfter(now_, timeoutMs);
-    const std::size_t crossing = deadline ? port->bridge->writtenBy(size, now_, *deadline) : size;
-    const Time end = port->bridge->write(std::span(data, crossing), now_);
-    *transferred = static_cast<int>(crossing);
-    if (crossing < size) {
-      now_ = *deadline;
-      return LIBUSB_ERROR_TIMEOUT;
-    }
-    now_ = end;
-    return LIBUSB_SUCCESS;
+    const OutResult out =
+        port->bridge->write(std::span(data, size), now_, deadlineAfter(now_, timeoutMs));
+    *transferred = static_cast<int>(out.written);
+    now_ = std::max(now_, out.end);
+    return out.timedOut ? LIBUSB_ERROR_TIMEOUT : LIBUSB_SUCCESS;
   }
   if (endpoint != kBulkIn) return LIBUSB_ERROR_PIPE;
   port->state.largestIn = std::max(port->state.largestIn, size);

@@ -4,11 +4,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
 
+#include "emulator/bridge_timing.h"
 #include "emulator/device.h"
 #include "emulator/link_time.h"
 
@@ -16,13 +16,12 @@ namespace usbsim {
 
 using emu::Time;
 
-inline constexpr std::size_t kPacketSize = 64;
-inline constexpr std::uint64_t kPacketData = kPacketSize - 2;
+using emu::kPacketData;
+using emu::kPacketSize;
+using emu::kPacketTime;
 // The two status bytes that head every packet to the host: modem status, line status.
 inline constexpr std::uint8_t kModemStatus = 0x01;
 inline constexpr std::uint8_t kLineStatus = 0x60;
-// A full-speed bulk packet of 64 bytes with its token and handshake: about 19 a frame.
-inline constexpr Time kPacketTime = std::chrono::microseconds(52);
 // The latency timer after power-up.
 inline constexpr std::uint8_t kPowerUpLatencyMs = 16;
 
@@ -31,6 +30,7 @@ struct BridgeSettings {
   std::uint8_t minLatencyMs = 1;       // smaller latency values are refused with a stall
   bool latencyRefused = false;         // every latency request is refused
   std::uint8_t bitMode = 0;            // the mode another program left the bridge in
+  std::optional<std::uint64_t> jitterSeed;  // jitters the host's turnaround
 };
 
 // How a bulk IN transfer ended, and with how many bytes (status bytes included).
@@ -40,15 +40,20 @@ struct InResult {
   Time end{};
 };
 
+// How a bulk OUT transfer ended: whole packets written, unless the time-out came first.
+struct OutResult {
+  std::size_t written = 0;
+  bool timedOut = false;
+  Time end{};
+};
+
 class Ft245r {
  public:
   Ft245r(std::unique_ptr<emu::Device> device, BridgeSettings settings);
 
-  // Host data for the FIFO; returns when its last byte has crossed. In a bit-bang mode the
-  // bytes drive the pins and the device sees nothing.
-  Time write(std::span<const std::uint8_t> bytes, Time now);
-  // How many of `count` bytes written at `now` have crossed by `deadline`.
-  [[nodiscard]] std::size_t writtenBy(std::size_t count, Time now, Time deadline) const;
+  // One bulk OUT transfer of host data for the FIFO. In a bit-bang mode the bytes drive the
+  // pins and the device sees nothing.
+  OutResult write(std::span<const std::uint8_t> bytes, Time now, std::optional<Time> deadline);
 
   // One bulk IN transfer into `buffer`: packets until a short one, a full buffer, the deadline
   // or, once `deliverable` data bytes have gone to the host in all, the device's unplugging.
@@ -56,11 +61,12 @@ class Ft245r {
                 std::optional<std::uint64_t> deliverable);
 
   [[nodiscard]] bool setLatency(std::uint8_t ms);
-  void forceLatency(std::uint8_t ms) { latencyMs_ = ms; }
+  void forceLatency(std::uint8_t ms);
   [[nodiscard]] std::uint8_t latency() const { return latencyMs_; }
   void setBitMode(std::uint8_t mode) { bitMode_ = mode; }
   [[nodiscard]] std::uint8_t bitMode() const { return bitMode_; }
-  // Data on its way to the host is dropped, and the device forgets the request behind it.
+  // Data the device wrote into the transmit buffer is dropped; the device goes on with what it
+  // was doing, as the purge never reaches it.
   void flushToHost();
   // The bridge's reset: both directions flushed.
   void reset() { flushToHost(); }
@@ -69,29 +75,16 @@ class Ft245r {
   [[nodiscard]] emu::Device* device() { return device_.get(); }
 
  private:
-  struct Run {
-    std::uint64_t count = 0;
-    Time start{};  // when its first byte starts to cross
-  };
-
   void collectReplies();
-  [[nodiscard]] std::uint64_t crossedBy(Time t) const;
-  // When `total` bytes (counted like crossedBy) have crossed; nothing if fewer are coming.
-  [[nodiscard]] std::optional<Time> crossedAt(std::uint64_t total) const;
-  void dropSentRuns();
+  void discard(std::uint64_t count);
 
   std::unique_ptr<emu::Device> device_;
   BridgeSettings settings_;
   std::uint8_t latencyMs_ = kPowerUpLatencyMs;
   std::uint8_t bitMode_ = 0;
-
-  std::deque<Run> runs_;        // replies not yet wholly sent to the host
-  std::uint64_t runsBase_ = 0;  // bytes of the runs already dropped
-  std::uint64_t sent_ = 0;      // data bytes sent to the host, counted like runsBase_
+  emu::BridgeTiming timing_;
   std::uint64_t delivered_ = 0;
-  Time fifoToHostFree_{};  // when the FIFO side has passed on every reply byte
-  Time fifoFromHostFree_{};
-  Time lastPacket_{};
+  Time seen_{};  // the end of the latest transfer: control requests come after it
 };
 
 }  // namespace usbsim

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chipbench/link/result_codes.h"
+#include "chipbench/link/transport.h"
 
 namespace chipbench {
 namespace {
@@ -19,7 +20,7 @@ bool is(const Reply& reply, char first, char second) {
 // Reads one two-byte reply; false on a read error or fewer than two bytes.
 bool readReply(d2xx::Handle handle, Reply& reply) {
   std::uint32_t got = 0;
-  return d2xx::read(handle, reply.data(), 2, got) == d2xx::kOk && got == 2;
+  return linkRead(handle, reply.data(), 2, got) == d2xx::kOk && got == 2;
 }
 
 bool accepted(const Reply& reply, AcceptanceRule rule) {
@@ -48,7 +49,7 @@ unsigned uploadBlocks(d2xx::Handle handle, ProgressSink& progress, std::uint32_t
     progress.progressStep();
     const std::uint8_t* block = source != nullptr ? source + sent : erased.data();
     std::uint32_t written = 0;
-    if (d2xx::write(handle, block, blockSize, written) != d2xx::kOk || written != blockSize) {
+    if (linkWrite(handle, block, blockSize, written) != d2xx::kOk || written != blockSize) {
       return kUploadBlockWriteFailed;
     }
     Reply reply{};
@@ -70,7 +71,7 @@ unsigned downloadStream(d2xx::Handle handle, ProgressSink& progress, std::uint32
     // Never more than the total: the destination holds exactly what was asked for.
     const std::uint32_t want = std::min(chunkSize, total - received);
     std::uint32_t got = 0;
-    status = d2xx::read(handle, destination + received, want, got);
+    status = linkRead(handle, destination + received, want, got);
     if (got == 0) break;
     received += got;
     if (stepping == DownloadStepping::AfterEighthRead && ++readsWithData % 8 == 0) {
@@ -87,7 +88,7 @@ unsigned awaitEraseTicks(d2xx::Handle handle, ProgressSink& progress, std::uint3
   for (std::uint64_t replies = 0; replies <= allowed; ++replies) {
     Reply reply{};
     std::uint32_t got = 0;
-    const d2xx::Status status = d2xx::read(handle, reply.data(), 2, got);
+    const d2xx::Status status = linkRead(handle, reply.data(), 2, got);
     // A failed read is a read error whatever it brought, not a silent programmer.
     if (status != d2xx::kOk) return kEraseReadError;
     if (got == 0) return kEraseTimeout;

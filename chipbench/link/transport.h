@@ -17,10 +17,18 @@ inline constexpr std::uint8_t kCmdShortId = 0x04;
 // The identity reply: 16 bytes and a 0 byte after what arrived.
 using IdentityReply = std::array<char, 17>;
 
-// Purges both directions, then writes the escaped frame and the raw trailer in one call.
-// True only when every byte was written.
+// Purges both directions, drains the line first when the exchange before ended early, then
+// writes the escaped frame and the raw trailer in one call. True only when every byte was
+// written.
 [[nodiscard]] bool sendRequest(d2xx::Handle handle, std::uint8_t command, std::uint8_t argument,
                                std::span<const std::uint8_t> trailer = {});
+
+// As d2xx::read and d2xx::write; one that fails or moves fewer bytes than asked leaves the
+// line unsettled: the programmer may still be sending, or still waiting for bytes.
+[[nodiscard]] d2xx::Status linkRead(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
+                                    std::uint32_t& got);
+[[nodiscard]] d2xx::Status linkWrite(d2xx::Handle handle, const std::uint8_t* data,
+                                     std::uint32_t length, std::uint32_t& written);
 
 // 0 when exactly 16 bytes arrived, else 1.
 [[nodiscard]] unsigned queryIdentity(d2xx::Handle handle, IdentityReply& reply);

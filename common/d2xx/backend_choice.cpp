@@ -1,3 +1,4 @@
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -12,6 +13,8 @@ std::unique_ptr<Backend>& slot() {
   return current;
 }
 
+std::atomic<std::uint64_t> generation{0};
+
 }  // namespace
 
 Backend& backend() {
@@ -24,6 +27,11 @@ Backend& backend() {
 
 void setBackend(std::unique_ptr<Backend> next) {
   slot() = std::move(next);
+  generation++;
+}
+
+std::uint64_t backendGeneration() {
+  return generation.load();
 }
 
 }  // namespace d2xx

@@ -88,6 +88,10 @@ Backend& backend();
 // call it before any device call is made.
 void setBackend(std::unique_ptr<Backend> next);
 
+// Counts the backends installed: a handle number of an earlier backend may come again, so
+// whatever a caller keeps per handle is also keyed by this.
+std::uint64_t backendGeneration();
+
 inline Status createDeviceList(std::uint32_t& count) {
   return backend().createDeviceList(count);
 }

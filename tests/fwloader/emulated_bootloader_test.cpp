@@ -172,7 +172,7 @@ TEST(FwloaderEmulatedBootloader, SurvivesAnyByteSequence) {
       const auto byte =
           choice < alphabet.size() ? alphabet[choice] : static_cast<std::uint8_t>(random());
       loader.receive(Bytes{byte});
-      if (i % 97 == 0) loader.purge();
+      if (i % 97 == 0) loader.discard(loader.queued());
       if (i % 131 == 0) loader.cyclePort();
     }
     EXPECT_EQ(loader.flash().size(), emu::kBootFlashSize);

@@ -54,12 +54,12 @@ class BridgePackets : public testing::TestWithParam<PacketCase> {};
 
 TEST_P(BridgePackets, FollowTheFullPacketAndLatencyRules) {
   const PacketCase& c = GetParam();
-  Ft245r bridge(std::make_unique<Echo>(c.reply), BridgeSettings{c.rate, 1, false, 0});
+  Ft245r bridge(std::make_unique<Echo>(c.reply), BridgeSettings{c.rate, 1, false, 0, std::nullopt});
   ASSERT_TRUE(bridge.setLatency(2));
   const std::uint8_t request = 1;
   const Time asked = milliseconds(100);
   // The request was written long before: the reply has crossed unless the FIFO is slow.
-  std::ignore = bridge.write(std::span(&request, 1), c.rate == 0 ? Time{} : asked);
+  std::ignore = bridge.write(std::span(&request, 1), c.rate == 0 ? Time{} : asked, std::nullopt);
   std::vector<std::uint8_t> buffer(c.buffer);
   const InResult result = bridge.read(buffer, asked, std::nullopt, std::nullopt);
   EXPECT_EQ(result.kind, c.kind) << c.what;
@@ -82,8 +82,37 @@ TEST(Bridge, ADeadlineBeforeTheNextPacketIsATimeOut) {
   EXPECT_EQ(second.length, 0U);
 }
 
+// The purge empties the bridge's 256-byte transmit buffer; the device, which waited for room,
+// goes on with its reply.
+TEST(Bridge, APurgeEmptiesOnlyTheBridgeAndTheStreamGoesOn) {
+  Ft245r bridge(std::make_unique<Echo>(1000), BridgeSettings{0, 1, false, 0, std::nullopt});
+  const std::uint8_t request = 1;
+  std::ignore = bridge.write(std::span(&request, 1), Time{}, std::nullopt);
+  bridge.flushToHost();
+  std::vector<std::uint8_t> buffer(2048);
+  std::uint64_t data = 0;
+  Time now = milliseconds(1);
+  for (int i = 0; i < 3; ++i) {
+    const InResult in = bridge.read(buffer, now, std::nullopt, std::nullopt);
+    data += in.length - (in.length + kPacketSize - 1) / kPacketSize * 2;
+    now = in.end;
+  }
+  EXPECT_EQ(data, 1000 - emu::kTransmitBuffer);
+}
+
+// The receive buffer takes a packet when it has room for a whole one, so a write that runs out
+// of time has written whole packets.
+TEST(Bridge, AWriteCutByItsTimeOutWroteWholePackets) {
+  Ft245r bridge(std::make_unique<Echo>(0), BridgeSettings{});
+  const std::vector<std::uint8_t> bytes(640, 0x55);
+  const OutResult out = bridge.write(bytes, Time{}, std::chrono::microseconds(300));
+  EXPECT_TRUE(out.timedOut);
+  EXPECT_EQ(out.written % kPacketSize, 0U);
+  EXPECT_EQ(out.written, 6 * kPacketSize);
+}
+
 TEST(Bridge, SmallerLatenciesThanItTakesAreRefused) {
-  Ft245r bridge(nullptr, BridgeSettings{1'000'000, 2, false, 0});
+  Ft245r bridge(nullptr, BridgeSettings{1'000'000, 2, false, 0, std::nullopt});
   EXPECT_FALSE(bridge.setLatency(1));
   EXPECT_EQ(bridge.latency(), kPowerUpLatencyMs);
   EXPECT_TRUE(bridge.setLatency(2));
