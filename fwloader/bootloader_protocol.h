@@ -17,8 +17,10 @@ enum class VerifyResult { Equal = 0, LinkFailure = 1, Differs = 2 };
 // Writes all the bytes; a short write counts as a failed one.
 [[nodiscard]] bool writeAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes);
 
-// Runs the three-stage opening sequence on one device index; on success the handle is open
-// and the boot loader has answered the greeting, otherwise nothing is left open.
+// Runs the three-stage opening sequence on one device index, finding the device again at its
+// place on the bus after the port cycle (waiting up to about 10 s for it to come back); on
+// success the handle is open and the boot loader has answered the greeting, otherwise nothing
+// is left open.
 [[nodiscard]] d2xx::Handle OpenBootLoader(std::uint32_t index);
 // As above; `accessDenied` becomes true when the system's access rules refuse an open.
 [[nodiscard]] d2xx::Handle OpenBootLoader(std::uint32_t index, bool& accessDenied);

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/d2xx/d2xx.h"
+#include "common/d2xx/usb_settings.h"
 #include "fwloader/bootloader_protocol.h"
 #include "fwloader/fatal_error.h"
 #include "fwloader/image_programming.h"
@@ -45,7 +46,12 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
   }
 
   std::uint32_t count = 0;
-  const bool listed = d2xx::createDeviceList(count) == d2xx::kOk;
+  const d2xx::Status listing = d2xx::createDeviceList(count);
+  if (listing == d2xx::kBadSetting) {
+    const std::string_view hint[] = {text::kBadSetting, d2xx::usbSettingsInForce().error};
+    return ReportFatalError(ErrorKind::UsbPort, d2xx::kNoHandle, console, hint);
+  }
+  const bool listed = listing == d2xx::kOk;
   if (listed && count == 0) return ReportFatalError(ErrorKind::NoDevice, d2xx::kNoHandle, console);
   bool accessDenied = false;
   const d2xx::Handle handle = chooseDevice(listed ? count : 0, accessDenied);

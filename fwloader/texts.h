@@ -37,6 +37,10 @@ inline constexpr std::string_view kAccessDeniedHint[] = {
     "- Urządzenie jest podłączone, ale ten użytkownik nie ma do niego dostępu.",
     "- Zainstaluj regułę udev: sudo bash scripts/setup --udev",
     "  (albo jako root: cmake --install),", "  a potem odłącz urządzenie i podłącz je ponownie.\n"};
+// After kUsbError when the USB device setting (CHIPBENCH_USB_IDS or chipbench.conf) is
+// malformed; the setting's own error follows.
+inline constexpr std::string_view kBadSetting =
+    "- Ustawienie urządzeń USB jest błędne, popraw je albo usuń:";
 
 // Validation messages; the formats take printf arguments.
 inline constexpr std::string_view kInvalidFile = "- Nieprawidłowy plik.";

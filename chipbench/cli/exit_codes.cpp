@@ -18,6 +18,7 @@ ExitCode ExitCodeFor(TextKey key) {
     case TextKey::MSG_FILE_INVALID:
     case TextKey::MSG_FILE_SAVE_FAILED:
     case TextKey::MSG_NO_MEMORY:
+    case TextKey::MSG_BAD_USB_SETTING:
       return ExitCode::Usage;
     default:
       return ExitCode::Success;

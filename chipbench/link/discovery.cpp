@@ -44,10 +44,12 @@ void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify)
   };
 
   const d2xx::Status listed = d2xx::createDeviceList(state.deviceCount);
+  if (listed == d2xx::kBadSetting) return goOffline(DiscoveryMessage::BadSetting);
   if (listed == d2xx::kOk && state.deviceCount == 0)
     return goOffline(DiscoveryMessage::NoProgrammer);
 
-  // A refused open is worth telling the user about only when nothing else answers.
+  // A refused open is worth telling the user about only when nothing else answers. A device
+  // in use elsewhere or not the one asked for (kDeviceNotOpened) is passed over like a silent one.
   bool accessDenied = false;
   const auto tryOpen = [&accessDenied](std::uint32_t index, d2xx::Handle& handle) {
     if (openProgrammer(index, handle) == d2xx::kAccessDenied) accessDenied = true;

@@ -24,6 +24,7 @@ enum class DiscoveryMessage {
   NoResponse,    // no device answered as a programmer
   AccessDenied,  // as NoResponse, and the system's access rules refused at least one open
   Firmware,      // a programmer whose firmware this program cannot drive
+  BadSetting,    // the USB device setting in force is malformed: nothing was looked at
 };
 
 using DiscoveryNotifier = std::function<void(DiscoveryMessage, const IdentityReply&)>;

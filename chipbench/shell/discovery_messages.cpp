@@ -5,6 +5,7 @@
 #include "chipbench/shell/composite_messages.h"
 #include "chipbench/shell/current_language.h"
 #include "chipbench/shell/text_catalogue.h"
+#include "common/d2xx/usb_settings.h"
 
 namespace chipbench {
 
@@ -32,7 +33,19 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
       show(caption, FirmwareMessage(CurrentLanguage(), installed), BoxKind::Plain);
       return;
     }
+    case DiscoveryMessage::BadSetting: {
+      // The setting's own error says which setting and what is wrong with it.
+      const std::string text = std::string(CatalogText(TextKey::MSG_BAD_USB_SETTING)) + "\n" +
+                               d2xx::usbSettingsInForce().error;
+      show(caption, text, CatalogBox(TextKey::MSG_BAD_USB_SETTING));
+      return;
+    }
   }
+}
+
+std::optional<TextKey> DiscoveryMessageKey(DiscoveryMessage message) {
+  if (message == DiscoveryMessage::BadSetting) return TextKey::MSG_BAD_USB_SETTING;
+  return std::nullopt;
 }
 
 }  // namespace chipbench

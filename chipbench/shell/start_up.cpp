@@ -50,13 +50,15 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
 }
 
 void ConnectProgrammer(AppState& state, UiPort& ui) {
-  discoverProgrammer(state.programmer, [&ui](DiscoveryMessage message,
-                                             const IdentityReply& identReply) {
-    ShowDiscoveryMessage(
-        message, identReply, [&ui](std::string_view caption, std::string_view text, BoxKind box) {
-          std::ignore = ui.showMessage({std::string(caption), std::string(text), box, {}, {}});
-        });
-  });
+  discoverProgrammer(
+      state.programmer, [&ui](DiscoveryMessage message, const IdentityReply& identReply) {
+        ShowDiscoveryMessage(
+            message, identReply,
+            [&ui, message](std::string_view caption, std::string_view text, BoxKind box) {
+              std::ignore = ui.showMessage(
+                  {std::string(caption), std::string(text), box, {}, DiscoveryMessageKey(message)});
+            });
+      });
   if (!state.programmer.offline) return;
   ui.setTitle(std::string(CatalogText(TextKey::CAPTION_MAIN)) + std::string(kDemoSuffix));
   ApplyEnablingRules(state, ui, false);

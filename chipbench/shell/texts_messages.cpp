@@ -35,6 +35,16 @@ constexpr TextRow kRows[] = {
       "Instaliraj udev pravilo: sudo bash scripts/setup --udev\n"
       "(ili kao root: cmake --install),\n"
       "zatim odspoji programator i ponovno ga spoji."}},
+    {TextKey::MSG_BAD_USB_SETTING,
+     BoxKind::Error,
+     {"Lista urządzeń USB (CHIPBENCH_USB_IDS albo usb-ids w chipbench.conf) jest błędna - "
+      "tryb DEMO\nPopraw ją albo usuń:",
+      "Die Liste der USB-Geräte (CHIPBENCH_USB_IDS oder usb-ids in chipbench.conf) ist "
+      "fehlerhaft - DEMO Version\nKorrigiere oder entferne sie:",
+      "The list of USB devices (CHIPBENCH_USB_IDS or usb-ids in chipbench.conf) is malformed - "
+      "DEMO mode\nCorrect or remove it:",
+      "Popis USB uređaja (CHIPBENCH_USB_IDS ili usb-ids u chipbench.conf) je neispravan - "
+      "DEMO način rada\nIspravi ga ili ukloni:"}},
     {TextKey::FW_REQUIRED_LABEL,
      BoxKind::None,
      {"Wymagany firmware:", "Firmware notwendig:", "Required firmware:", "Traženi firmware:"}},

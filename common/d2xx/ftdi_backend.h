@@ -25,7 +25,7 @@ struct FtdiOptions {
     std::this_thread::sleep_for(duration);
   };
   // Replaces the settings in force as a whole; `ids` still wins.
-  std::optional<UsbSettings> settings;
+  std::optional<UsbSettings> settings = std::nullopt;
   // Where a device's serial port is found (sysfs) and who holds it open (procfs).
   std::string sysfsRoot = "/sys";
   std::string procRoot = "/proc";

@@ -161,4 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"Complete", "devices=bootloader", 0, kComplete, Progress::Complete, 0, true}),
     [](const testing::TestParamInfo<Scenario>& p) { return p.param.name; });
 
+// Without the emulator the libftdi backend refuses a malformed USB ID list before it looks at
+// the bus, and fwloader names the setting after its USB error.
+TEST(FwloaderSettings, AMalformedUsbIdListIsNamed) {
+  const testsupport::CommandOutcome run = testsupport::RunCommand(
+      "env -u MORVA_EMULATOR CHIPBENCH_USB_IDS=0403-6001 '" FWLOADER_BINARY "' </dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("- Błąd portu USB !\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("- Ustawienie urządzeń USB jest błędne, popraw je albo usuń:\n"
+                            "CHIPBENCH_USB_IDS: \"0403-6001\" is not a list of"),
+            std::string::npos)
+      << run.output;
+}
+
 }  // namespace

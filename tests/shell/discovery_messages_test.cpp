@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "chipbench/shell/current_language.h"
@@ -53,6 +54,22 @@ TEST(DiscoveryMessages, AccessDeniedAddsTheHintInEveryLanguage) {
     EXPECT_NE(denied.text.find("sudo bash scripts/setup --udev"), std::string::npos);
     EXPECT_EQ(denied.box, BoxKind::Error);
   }
+}
+
+// The setting's own error follows the catalogue text, which names both places it comes from.
+TEST(DiscoveryMessages, AMalformedSettingIsNamedInEveryLanguage) {
+  setenv("CHIPBENCH_USB_IDS", "0403", 1);
+  for (const Language language :
+       {Language::Polish, Language::German, Language::English, Language::Croatian}) {
+    const Shown bad = show(DiscoveryMessage::BadSetting, language);
+    EXPECT_EQ(bad.text, std::string(CatalogText(TextKey::MSG_BAD_USB_SETTING, language)) +
+                            "\nCHIPBENCH_USB_IDS: \"0403\" is not a list of VID:PID pairs of hex "
+                            "digits separated by commas, like 0403:6001,1209:7259");
+    EXPECT_NE(bad.text.find("usb-ids"), std::string::npos);
+    EXPECT_EQ(bad.box, BoxKind::Error);
+  }
+  EXPECT_EQ(DiscoveryMessageKey(DiscoveryMessage::BadSetting), TextKey::MSG_BAD_USB_SETTING);
+  EXPECT_EQ(DiscoveryMessageKey(DiscoveryMessage::NoResponse), std::nullopt);
 }
 
 TEST(DiscoveryMessages, FollowTheCurrentLanguage) {

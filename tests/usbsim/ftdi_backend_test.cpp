@@ -40,17 +40,19 @@ struct OpenCase {
   const char* what;
   std::uint8_t minLatencyMs;
   bool latencyRefused;
+  bool latencyIgnored;
   std::uint8_t bitModeFound;
   d2xx::Status status;
   std::uint8_t latencyMs;
 };
 
 const OpenCase kOpens[] = {
-    {"a bridge that takes 1 ms", 1, false, 0, d2xx::kOk, 1},
-    {"a bridge that takes 2 ms at least", 2, false, 0, d2xx::kOk, 2},
-    {"a bridge that takes neither stays unused", 3, false, 0, d2xx::kIoError, 16},
-    {"a bridge that refuses every latency", 1, true, 0, d2xx::kIoError, 16},
-    {"a bridge left in bit-bang mode", 1, false, 1, d2xx::kOk, 1},
+    {"a bridge that takes 1 ms", 1, false, false, 0, d2xx::kOk, 1},
+    {"a bridge that takes 2 ms at least", 2, false, false, 0, d2xx::kOk, 2},
+    {"a bridge that takes neither stays unused", 3, false, false, 0, d2xx::kIoError, 16},
+    {"a bridge that refuses every latency", 1, true, false, 0, d2xx::kIoError, 16},
+    {"a clone that takes the request and keeps its 16 ms", 1, false, true, 0, d2xx::kIoError, 16},
+    {"a bridge left in bit-bang mode", 1, false, false, 1, d2xx::kOk, 1},
 };
 
 class FtdiOpen : public testing::TestWithParam<OpenCase> {};
@@ -61,6 +63,7 @@ TEST_P(FtdiOpen, SetsLatencyAndFifoModeOrFails) {
   PortSpec spec = programmerPort("chip=W25Q64", kFifoRate);
   spec.bridge.minLatencyMs = c.minLatencyMs;
   spec.bridge.latencyRefused = c.latencyRefused;
+  spec.latencyIgnored = c.latencyIgnored;
   spec.bridge.bitMode = c.bitModeFound;
   usb.bus.plug(std::move(spec));
   std::uint32_t count = 0;
@@ -184,6 +187,71 @@ TEST(FtdiBackend, APortCycleThatReenumeratesLeavesAHandleThatCloses) {
   EXPECT_EQ(d2xx::close(again), d2xx::kOk);
 }
 
+// The smaller gaps between the backend and a real bus, one case each.
+TEST(FtdiBackendGaps, AnOpenThatFailsAfterClaimingGivesTheSerialDriverBack) {
+  SimulatedUsb usb;
+  PortSpec spec = programmerPort("chip=W25Q64", kFifoRate);
+  spec.wedged = true;  // libftdi's reset after the claim times out
+  usb.bus.plug(std::move(spec));
+  std::uint32_t count = 0;
+  ASSERT_EQ(d2xx::createDeviceList(count), d2xx::kOk);
+  d2xx::Handle handle = d2xx::kNoHandle;
+  EXPECT_EQ(d2xx::open(0, handle), d2xx::kIoError);
+  EXPECT_TRUE(usb.bus.state(0).serialDriverBound);
+}
+
+TEST(FtdiBackendGaps, ClosingADeviceThatVanishedSucceeds) {
+  SimulatedUsb usb;
+  usb.bus.plug(programmerPort("chip=W25Q64", kFifoRate));
+  const d2xx::Handle handle = openAt(0);
+  usb.bus.unplug(0);
+  std::uint8_t byte = 0;
+  EXPECT_NE(d2xx::purge(handle, d2xx::kPurgeRxTx), d2xx::kOk);
+  std::uint32_t got = 0;
+  EXPECT_NE(d2xx::read(handle, &byte, 1, got), d2xx::kOk);
+  EXPECT_EQ(d2xx::close(handle), d2xx::kOk);
+}
+
+// A time-out of 0 means "no limit" for a read as for a write (both bounded at 10 s).
+TEST(FtdiBackendGaps, AReadTimeOutOfZeroWaitsForTheReply) {
+  SimulatedUsb usb;
+  usb.bus.plug(programmerPort("chip=W25Q64", kFifoRate));
+  const d2xx::Handle handle = openAt(0);
+  ASSERT_EQ(d2xx::setTimeouts(handle, 0, 0), d2xx::kOk);
+  ASSERT_TRUE(chipbench::sendRequest(handle, chipbench::kCmdIdentity, 0));
+  std::uint8_t reply[16]{};
+  std::uint32_t got = 0;
+  EXPECT_EQ(d2xx::read(handle, reply, 16, got), d2xx::kOk);
+  EXPECT_EQ(got, 16U);
+  EXPECT_EQ(d2xx::close(handle), d2xx::kOk);
+}
+
+// The reply ends the first transfer early; the second one is left a sliver of the 3 ms.
+TEST(FtdiBackendGaps, NoTransferGetsLessThanFiftyMilliseconds) {
+  SimulatedUsb usb;
+  usb.bus.plug(programmerPort("chip=W25Q64", kFifoRate));
+  const d2xx::Handle handle = openAt(0);
+  ASSERT_EQ(d2xx::setTimeouts(handle, 3, 0), d2xx::kOk);
+  ASSERT_TRUE(chipbench::sendRequest(handle, chipbench::kCmdIdentity, 0));
+  std::uint8_t reply[64]{};
+  std::uint32_t got = 0;
+  EXPECT_EQ(d2xx::read(handle, reply, 64, got), d2xx::kOk);
+  EXPECT_EQ(got, 16U);
+  EXPECT_GE(usb.bus.state(0).shortestInTimeoutMs, 50U);
+  EXPECT_EQ(d2xx::close(handle), d2xx::kOk);
+}
+
+TEST(FtdiBackendGaps, AnOpenDeviceUsesTheBackendsOwnLibusbContext) {
+  SimulatedUsb usb;
+  usb.bus.plug(programmerPort("chip=W25Q64", kFifoRate));
+  usb.bus.plug(programmerPort("chip=W25Q64", kFifoRate));
+  const d2xx::Handle first = openAt(0);
+  const d2xx::Handle second = openAt(1);
+  EXPECT_EQ(usb.bus.liveContexts(), 1U);
+  EXPECT_EQ(d2xx::close(first), d2xx::kOk);
+  EXPECT_EQ(d2xx::close(second), d2xx::kOk);
+}
+
 TEST(FtdiBackend, AHandleNoLongerOpenIsInvalid) {
   SimulatedUsb usb;
   usb.bus.plug(programmerPort("chip=W25Q64", kFifoRate));
@@ -198,6 +266,7 @@ TEST(FtdiBackend, AHandleNoLongerOpenIsInvalid) {
   EXPECT_EQ(d2xx::setTimeouts(handle, 1, 1), d2xx::kInvalidHandle);
   EXPECT_EQ(d2xx::resetDevice(handle), d2xx::kInvalidHandle);
   EXPECT_EQ(d2xx::cyclePort(handle), d2xx::kInvalidHandle);
+  EXPECT_EQ(d2xx::latencyTimer(handle, byte), d2xx::kInvalidHandle);
   EXPECT_EQ(d2xx::read(0xDEAD, &byte, 1, count), d2xx::kInvalidHandle);
 }
 

@@ -25,13 +25,37 @@ emu::Bootloader& bootLoaderOn(SimulatedUsb& usb, std::size_t port) {
   return dynamic_cast<emu::Bootloader&>(*usb.bus.device(port));
 }
 
-// The boot loader comes back from each port cycle as a new device, and somebody's serial
-// adapter sits on the bus too.
-TEST(FwloaderOverUsb, WritesTheImageAndHandsTheAdapterBack) {
+// How the boot loader comes back from each port cycle, and who sits next to it.
+struct ReturnCase {
+  const char* what;
+  bool reenumerates;
+  std::uint32_t reattachDelayMs;
+  std::uint32_t deadForMs;
+  bool adapterInUse;  // the neighbour's tty is open in a terminal program
+};
+
+const ReturnCase kReturns[] = {
+    {"kept by Linux", false, 0, 0, false},
+    {"a new device at once", true, 0, 0, false},
+    {"a new device after 300 ms, the old one lingering", true, 300, 300, false},
+    {"a new device after 3000 ms", true, 3000, 100, false},
+    {"a new device after 300 ms, next to an adapter in use", true, 300, 300, true},
+};
+
+class FwloaderReturns : public testing::TestWithParam<ReturnCase> {};
+
+// The boot loader is found again at its place; somebody's serial adapter on the next port is
+// given its driver back, or never touched when its tty is in use.
+TEST_P(FwloaderReturns, WritesTheImageAndHandsTheAdapterBack) {
+  const ReturnCase& c = GetParam();
   SimulatedUsb usb;
   usb.bus.plug(usbsim::serialAdapterPort());
+  usb.kernel.serialPort("1-1", "ttyUSB0");
+  if (c.adapterInUse) usb.kernel.openedBy("ttyUSB0", 4242);
   usbsim::PortSpec loader = usbsim::bootLoaderPort("", 1'000'000);
-  loader.reenumeratesOnReset = true;
+  loader.reenumeratesOnReset = c.reenumerates;
+  loader.reattachDelayMs = c.reattachDelayMs;
+  loader.deadForMs = c.deadForMs;
   usb.bus.plug(std::move(loader));
   const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);
   std::ostringstream out;
@@ -39,12 +63,34 @@ TEST(FwloaderOverUsb, WritesTheImageAndHandsTheAdapterBack) {
   fwloader::Console console{out, in, false};
 
   EXPECT_EQ(fwloader::RunLoader(test->image, console, std::chrono::milliseconds{0}), 0)
+      << c.what << "\n"
       << out.str();
-  EXPECT_NE(out.str().find("Weryfikacja    - OK"), std::string::npos) << out.str();
-  EXPECT_TRUE(bootLoaderOn(usb, 1).hasLeft());
-  EXPECT_EQ(bootLoaderOn(usb, 1).packetsAccepted(), 2U);
-  EXPECT_TRUE(usb.bus.state(0).serialDriverBound);
-  EXPECT_TRUE(usb.bus.state(1).serialDriverBound);
+  EXPECT_NE(out.str().find("Weryfikacja    - OK"), std::string::npos) << c.what;
+  EXPECT_TRUE(bootLoaderOn(usb, 1).hasLeft()) << c.what;
+  EXPECT_EQ(bootLoaderOn(usb, 1).packetsAccepted(), 2U) << c.what;
+  EXPECT_TRUE(usb.bus.state(0).serialDriverBound) << c.what;
+  EXPECT_TRUE(usb.bus.state(1).serialDriverBound) << c.what;
+  if (c.adapterInUse) {
+    EXPECT_EQ(usb.bus.state(0).opens, 0U) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PortCycles, FwloaderReturns, testing::ValuesIn(kReturns));
+
+TEST(FwloaderOverUsb, AMalformedDeviceSettingIsNamed) {
+  d2xx::UsbSettings settings;
+  settings.error = "CHIPBENCH_USB_IDS: \"0403\" is not a list of VID:PID pairs";
+  SimulatedUsb usb(settings);
+  usb.bus.plug(usbsim::bootLoaderPort("", 1'000'000));
+  const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);
+  std::ostringstream out;
+  std::istringstream in;
+  fwloader::Console console{out, in, false};
+
+  EXPECT_NE(fwloader::RunLoader(test->image, console, std::chrono::milliseconds{0}), 0);
+  EXPECT_NE(out.str().find("Błąd portu USB"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Ustawienie urządzeń USB"), std::string::npos) << out.str();
+  EXPECT_EQ(usb.bus.state(0).opens, 0U);
 }
 
 TEST(FwloaderOverUsb, ABootLoaderTheUserMayNotOpenSaysHowToGetAccess) {

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,18 +17,54 @@
 
 namespace testsupport {
 
-// The backend measures its read time-outs on the bus's modelled clock. At the end every call
-// must have been one that real libusb takes.
+// A small sysfs and procfs in a temporary folder: where the serial driver put a device's tty,
+// and which processes hold it open.
+class FakeKernel {
+ public:
+  FakeKernel() {
+    static std::atomic<int> made{0};
+    root_ = std::filesystem::temp_directory_path() /
+            ("usbsim_kernel_" + std::to_string(getpid()) + "_" + std::to_string(made++));
+    std::filesystem::create_directories(proc());
+  }
+  FakeKernel(const FakeKernel&) = delete;
+  FakeKernel& operator=(const FakeKernel&) = delete;
+  ~FakeKernel() { std::filesystem::remove_all(root_); }
+
+  [[nodiscard]] std::string sysfs() const { return (root_ / "sys").string(); }
+  [[nodiscard]] std::string proc() const { return (root_ / "proc").string(); }
+
+  // The serial driver bound to the device at `path` ("1-2") made `tty` ("ttyUSB0").
+  void serialPort(const std::string& path, const std::string& tty) const {
+    const auto interface = root_ / "sys/bus/usb/devices" / (path + ":1.0");
+    std::filesystem::create_directories(interface / tty);
+    std::filesystem::create_directories(root_ / "sys/bus/usb/drivers/ftdi_sio");
+    std::filesystem::create_symlink("../../../../bus/usb/drivers/ftdi_sio", interface / "driver");
+  }
+  // Process `pid` holds `tty` open.
+  void openedBy(const std::string& tty, int pid) const {
+    const auto fds = root_ / "proc" / std::to_string(pid) / "fd";
+    std::filesystem::create_directories(fds);
+    std::filesystem::create_symlink("/dev/" + tty, fds / "3");
+  }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The backend measures its read time-outs on the bus's modelled clock and lets modelled time
+// pass when it pauses. At the end every call must have been one that real libusb takes.
 class SimulatedUsb {
  public:
   explicit SimulatedUsb(std::vector<d2xx::UsbId> ids = d2xx::builtInUsbIds()) {
     d2xx::FtdiOptions options;
     options.ids = std::move(ids);
-    options.clock = [this] { return bus.clock(); };
-    options.pause = [this](std::chrono::milliseconds duration) { bus.pass(duration); };
-    // No serial port of the test machine's own is taken for one of the bus's.
-    options.sysfsRoot = "/nonexistent";
-    d2xx::setBackend(d2xx::makeFtdiBackend(std::move(options)));
+    use(std::move(options));
+  }
+  explicit SimulatedUsb(d2xx::UsbSettings settings) {
+    d2xx::FtdiOptions options;
+    options.settings = std::move(settings);
+    use(std::move(options));
   }
   SimulatedUsb(const SimulatedUsb&) = delete;
   SimulatedUsb& operator=(const SimulatedUsb&) = delete;
@@ -37,7 +76,17 @@ class SimulatedUsb {
     EXPECT_EQ(bus.misuses(), std::vector<std::string>{});
   }
 
+  FakeKernel kernel;
   usbsim::Bus bus;
+
+ private:
+  void use(d2xx::FtdiOptions options) {
+    options.clock = [this] { return bus.clock(); };
+    options.pause = [this](std::chrono::milliseconds duration) { bus.pass(duration); };
+    options.sysfsRoot = kernel.sysfs();
+    options.procRoot = kernel.proc();
+    d2xx::setBackend(d2xx::makeFtdiBackend(std::move(options)));
+  }
 };
 
 }  // namespace testsupport
