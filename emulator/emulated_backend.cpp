@@ -253,6 +253,29 @@ d2xx::Status EmulatedBackend::describe(std::uint32_t index, d2xx::DeviceInfo& in
   return d2xx::kOk;
 }
 
+d2xx::Status EmulatedBackend::location(d2xx::Handle handle, std::string& path) {
+  std::lock_guard lock(mutex_);
+  const auto it = handles_.find(handle);
+  if (it == handles_.end()) return d2xx::kInvalidHandle;
+  path = "1-" + std::to_string(it->second + 1);
+  return d2xx::kOk;
+}
+
+d2xx::Status EmulatedBackend::openLocation(std::string_view path, d2xx::Handle& handle) {
+  handle = d2xx::kNoHandle;
+  std::uint32_t index = 0;
+  {
+    std::lock_guard lock(mutex_);
+    while (index < slots_.size() && path != "1-" + std::to_string(index + 1)) ++index;
+    if (index == slots_.size()) return d2xx::kDeviceNotFound;
+  }
+  return open(index, handle);
+}
+
+void EmulatedBackend::pause(std::chrono::milliseconds duration) {
+  if (config_.timed()) std::this_thread::sleep_for(duration);
+}
+
 d2xx::Status EmulatedBackend::latencyTimer(d2xx::Handle handle, std::uint8_t& ms) {
   std::lock_guard lock(mutex_);
   Slot* slot = slotFor(handle);

@@ -57,6 +57,11 @@ class EmulatedBackend final : public d2xx::Backend {
   d2xx::Status describe(std::uint32_t index, d2xx::DeviceInfo& info) override;
   // The `latency` setting, else the 1 ms the programs ask for on opening.
   d2xx::Status latencyTimer(d2xx::Handle handle, std::uint8_t& ms) override;
+  // The same fixed places; a device opened by its place is opened by its index.
+  d2xx::Status location(d2xx::Handle handle, std::string& path) override;
+  d2xx::Status openLocation(std::string_view path, d2xx::Handle& handle) override;
+  // Waits only when the link is modelled in time: otherwise no call ever waits.
+  void pause(std::chrono::milliseconds duration) override;
 
   // Test access; call only while no other thread uses the backend.
   [[nodiscard]] std::size_t deviceCount() const { return slots_.size(); }

@@ -175,7 +175,8 @@ std::optional<Outcome> DeviceRun::connect() {
   ConnectProgrammer(state_, port_);  // scripts and production runs never check for updates
   if (!state_.programmer.offline) return std::nullopt;
   Outcome outcome = FromShell(port_);
-  outcome.code = ExitCode::NoProgrammer;
+  // A malformed device setting is the user's to mend; anything else found no programmer.
+  if (outcome.code != ExitCode::Usage) outcome.code = ExitCode::NoProgrammer;
   return outcome;
 }
 
