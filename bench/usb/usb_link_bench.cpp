@@ -1,9 +1,13 @@
 // Whole-chip transfers through the real libftdi backend on a simulated FT245R, with the
-// emulated programmer streaming at 1 MB/s. The figures are modelled time on the bus, not
-// wall time: `modelled_s` against `limit_s`, what the bus and the chip allow at best.
+// emulated programmer streaming at 1 MB/s, the bridge's bounded buffers and the programmer's
+// and host's times jittered from a seed. The figures are modelled time on the bus, not wall
+// time: the mean and the worst over several seeds against the least the bus or the protocol
+// allows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -15,6 +19,7 @@
 #include "chipbench/link/discovery.h"
 #include "chipbench/link/progress_sink.h"
 #include "common/d2xx/ftdi_backend.h"
+#include "emulator/bridge_timing.h"
 #include "emulator/emulated_backend.h"
 #include "emulator/programmer.h"
 #include "usbsim/bus.h"
@@ -46,10 +51,15 @@ ChipTarget target(std::string_view name) {
 // The programmer on the bus, found as the desktop program finds it, and our handle to it.
 class Rig {
  public:
-  Rig(const std::string& settings, std::uint8_t latencyMs) {
-    bus_.plug(usbsim::programmerPort(settings, kFifoRate));
-    d2xx::setBackend(
-        d2xx::makeFtdiBackend({d2xx::builtInUsbIds(), [this] { return bus_.clock(); }}));
+  Rig(const std::string& settings, std::uint8_t latencyMs, std::uint32_t seed) {
+    usbsim::PortSpec port =
+        usbsim::programmerPort(settings + ",jitter=" + std::to_string(seed), kFifoRate);
+    port.bridge.jitterSeed = seed;
+    bus_.plug(std::move(port));
+    d2xx::FtdiOptions options;
+    options.ids = d2xx::builtInUsbIds();
+    options.clock = [this] { return bus_.clock(); };
+    d2xx::setBackend(d2xx::makeFtdiBackend(std::move(options)));
     chipbench::ProgrammerState state;
     chipbench::discoverProgrammer(state, [](auto, auto&) {});
     handle_ = state.deviceHandle;
@@ -81,10 +91,42 @@ double transferLimit(std::uint32_t size) {
   return size / std::min<double>(kFifoRate, kUsbRate);
 }
 
-void report(benchmark::State& state, double modelled, double limit) {
-  state.counters["modelled_s"] = modelled;
-  state.counters["limit_s"] = limit;
-  state.counters["of_limit"] = modelled / limit;
+double seconds(emu::Time time) {
+  return duration<double>(time).count();
+}
+
+// The seeds each figure is taken over.
+constexpr std::uint32_t kSeeds = 5;
+
+struct Spread {
+  double mean = 0;
+  double worst = 0;
+};
+
+void report(benchmark::State& state, const Spread& modelled, double floor, const char* floorName) {
+  state.counters["mean_s"] = modelled.mean;
+  state.counters["worst_s"] = modelled.worst;
+  state.counters[floorName] = floor;
+  state.counters["mean_of_it"] = modelled.mean / floor;
+  state.counters["worst_of_it"] = modelled.worst / floor;
+}
+
+// Runs `operation` once per seed on a fresh bus and gives the modelled seconds it took.
+template <typename Operation>
+Spread overSeeds(benchmark::State& state, const char* settings, Operation operation) {
+  Spread spread;
+  for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    Rig rig(settings, static_cast<std::uint8_t>(state.range(0)), seed);
+    const double start = rig.seconds();
+    if (!operation(rig.handle())) {
+      state.SkipWithError("the operation failed");
+      return spread;
+    }
+    const double took = rig.seconds() - start;
+    spread.mean += took / kSeeds;
+    spread.worst = std::max(spread.worst, took);
+  }
+  return spread;
 }
 
 void BM_Read(benchmark::State& state, const char* chip, const char* settings) {
@@ -92,24 +134,53 @@ void BM_Read(benchmark::State& state, const char* chip, const char* settings) {
   std::vector<std::uint8_t> back(target.chipSize);
   chipbench::NoProgress progress;
   for (auto _ : state) {
-    Rig rig(settings, static_cast<std::uint8_t>(state.range(0)));
-    const double start = rig.seconds();
-    if (chipbench::readChip(rig.handle(), target, back.data(), progress) != 0) {
-      state.SkipWithError("the read failed");
-      return;
-    }
-    report(state, rig.seconds() - start, transferLimit(target.chipSize));
+    const Spread spread = overSeeds(state, settings, [&](d2xx::Handle handle) {
+      return chipbench::readChip(handle, target, back.data(), progress) == 0;
+    });
+    report(state, spread, transferLimit(target.chipSize), "bus_limit_s");
   }
 }
 
-// The chip's own limit for a write: its page or block times, added to the bus time of the
-// data, then a read-back.
-double programLimit(const ChipTarget& target) {
+// The protocol's floor for a program and its read-back. The host sends no block before the
+// reply to the one before, and the bridge sends that two-byte reply, a short packet, only when
+// its latency timer runs out, the timer having restarted with the packet of the previous reply.
+// From that packet the reply is ready after C: the packet itself, the block crossing the FIFO
+// and its programming (pages or an EEPROM write cycle, jittered); it goes at the first whole
+// multiple of the timer L after C. So a block takes L * ceil(C / L) at best, averaged here over
+// the programming time's spread with a host that turns around at once; its part past C is the
+// timer's mean wait per block reply, which no host avoids on this protocol, as it cannot know
+// when to ask. At 16 ms that is nearly the whole timer (the block's work hides in it), at 1 ms
+// the rest of the second millisecond. The read-back adds its transfer.
+struct Floor {
+  double seconds = 0;
+  double meanWait = 0;  // per block reply
+};
+
+Floor programFloor(const ChipTarget& target, std::uint8_t latencyMs) {
   const bool flash = target.chipType >= 3 && target.chipType <= 6;
-  const double work =
-      flash ? target.chipSize / 256.0 * duration<double>(emu::kPageProgramTime).count()
-            : target.chipSize / 128.0 * duration<double>(emu::kEepromBlockTime).count();
-  return work + 2 * transferLimit(target.chipSize);
+  const std::uint32_t block = flash ? 512 : 128;
+  const std::uint32_t units = flash ? 2 : 1;
+  const emu::WorkTime& work = flash ? emu::kPageProgram : emu::kEepromCycle;
+  const double latency = latencyMs / 1000.0;
+  const double fixed = seconds(emu::kPacketTime + emu::transferTime(block, kFifoRate));
+  // The sum of `units` even draws, integrated on a grid.
+  constexpr int kSteps = 100;
+  const double low = seconds(work.low);
+  const double step = (seconds(work.high) - low) / kSteps;
+  double cycles = 0;
+  double waits = 0;
+  int samples = 0;
+  for (int a = 0; a <= kSteps; ++a) {
+    for (int b = 0; b <= (units == 2 ? kSteps : 0); ++b) {
+      const double ready = fixed + units * low + (a + b) * step;
+      const double cycle = latency * std::ceil(ready / latency - 1e-9);
+      cycles += cycle;
+      waits += cycle - ready;
+      samples++;
+    }
+  }
+  const double blocks = static_cast<double>(target.chipSize) / block;
+  return Floor{transferLimit(target.chipSize) + blocks * cycles / samples, waits / samples};
 }
 
 void BM_ProgramVerify(benchmark::State& state, const char* chip, const char* settings) {
@@ -119,14 +190,13 @@ void BM_ProgramVerify(benchmark::State& state, const char* chip, const char* set
   std::vector<std::uint8_t> back(target.chipSize);
   chipbench::NoProgress progress;
   for (auto _ : state) {
-    Rig rig(settings, static_cast<std::uint8_t>(state.range(0)));
-    const double start = rig.seconds();
-    if (chipbench::programChip(rig.handle(), target, image.data(), progress) != 0 ||
-        chipbench::readChip(rig.handle(), target, back.data(), progress) != 0 || back != image) {
-      state.SkipWithError("program + verify failed");
-      return;
-    }
-    report(state, rig.seconds() - start, programLimit(target));
+    const Spread spread = overSeeds(state, settings, [&](d2xx::Handle handle) {
+      return chipbench::programChip(handle, target, image.data(), progress) == 0 &&
+             chipbench::readChip(handle, target, back.data(), progress) == 0 && back == image;
+    });
+    const Floor floor = programFloor(target, static_cast<std::uint8_t>(state.range(0)));
+    report(state, spread, floor.seconds, "floor_s");
+    state.counters["timer_wait_ms"] = floor.meanWait * 1000;
   }
 }
 
