@@ -1,7 +1,9 @@
 // A whole 16 MiB Read and Program (with its verify pass) through the desktop path (commands,
 // runner, workers, progress dialog, message boxes) against the emulated programmer on a
-// modelled link of 1 MB/s: the longest time the user-interface thread did not get to its
-// event loop, and the total time. The same operations straight on the link, without the
+// modelled link of 1 MB/s, its bridge and work jittered from a seed: the longest time the
+// user-interface thread did not get to its event loop, and the total time. The same work on the
+// simulated bus with the same seed, in modelled time, shows that both take one model of the
+// bridge. The same operations straight on the link, without the
 // window, give what the modelled link and programmer need by themselves; the transfer and
 // programming time alone is shown as a counter, so the handshakes' latency cost shows too.
 // Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes.
@@ -19,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/usb/simulated_programmer.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/discovery.h"
@@ -31,7 +34,8 @@
 namespace chipbench {
 namespace {
 
-constexpr std::uint32_t kRate = 1000000;
+constexpr std::uint32_t kRate = benchsupport::kFifoRate;
+constexpr std::uint32_t kSeed = 1;
 constexpr std::uint32_t kChipSize = 16 * 1024 * 1024;
 constexpr std::uint32_t kPages = kChipSize / 256;
 
@@ -61,8 +65,28 @@ void Emulate(std::int64_t latency) {
   std::string error;
   d2xx::setBackend(emu::backendFromSetting(
       "devices=programmer,chip=W25Q128,fill=pattern,rate=" + std::to_string(kRate) +
-          ",latency=" + std::to_string(latency),
+          ",latency=" + std::to_string(latency) + ",jitter=" + std::to_string(kSeed),
       error));
+}
+
+const ChipTarget kChip{'A', 4, kChipSize, 1600};
+
+// The same work on the simulated bus: its modelled seconds.
+double OnTheSimulatedBus(bool program, std::int64_t latency) {
+  benchsupport::SimulatedProgrammer bus("chip=W25Q128,fill=pattern",
+                                        static_cast<std::uint8_t>(latency), kSeed);
+  std::vector<std::uint8_t> image(kChipSize, 0x5A);
+  NoProgress progress;
+  const double start = bus.seconds();
+  if (program) std::ignore = programChip(bus.handle(), kChip, image.data(), progress);
+  std::ignore = readChip(bus.handle(), kChip, image.data(), progress);
+  return bus.seconds() - start;
+}
+
+void CompareWithTheSimulatedBus(benchmark::State& bench, bool program, double seconds) {
+  const double simulated = OnTheSimulatedBus(program, bench.range(0));
+  bench.counters["simulated bus s"] = simulated;
+  bench.counters["over that %"] = (seconds / simulated - 1) * 100;
 }
 
 void RunCommand(benchmark::State& bench, CommandId command, double minimumSeconds) {
@@ -93,8 +117,8 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
   const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
   bench.counters["longest stall ms"] = stall;
   bench.counters["transfer and programming s"] = minimumSeconds;
-  bench.counters["over that %"] = (seconds / minimumSeconds - 1) * 100;
   window.close();
+  CompareWithTheSimulatedBus(bench, command == CommandId::Program, seconds);
 }
 
 // The same work on the link alone: no window, no worker, no progress.
@@ -102,20 +126,19 @@ void RunOnTheLink(benchmark::State& bench, bool program, double minimumSeconds) 
   Emulate(bench.range(0));
   d2xx::Handle handle = d2xx::kNoHandle;
   openProgrammer(0, handle);
-  const ChipTarget chip{'A', 4, kChipSize, 1600};
   std::vector<std::uint8_t> image(kChipSize, 0x5A);
   NoProgress progress;
   QElapsedTimer total;
   for (auto _ : bench) {
     total.start();
-    if (program) std::ignore = programChip(handle, chip, image.data(), progress);
-    std::ignore = readChip(handle, chip, image.data(), progress);
+    if (program) std::ignore = programChip(handle, kChip, image.data(), progress);
+    std::ignore = readChip(handle, kChip, image.data(), progress);
     bench.SetIterationTime(static_cast<double>(total.nsecsElapsed()) / 1e9);
   }
   const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
   bench.counters["transfer and programming s"] = minimumSeconds;
-  bench.counters["over that %"] = (seconds / minimumSeconds - 1) * 100;
   std::ignore = d2xx::close(handle);
+  CompareWithTheSimulatedBus(bench, program, seconds);
 }
 
 double Seconds(emu::Time time) {
@@ -126,10 +149,12 @@ void Read16MiB(benchmark::State& bench) {
   RunCommand(bench, CommandId::Read, Seconds(emu::transferTime(kChipSize, kRate)));
 }
 
-// The image crosses twice, and every page is programmed in between.
+// The image crosses twice, and every page is programmed in between, at its mean time.
+const emu::Time kMeanPage = (emu::kPageProgram.low + emu::kPageProgram.high) / 2;
+
 void ProgramAndVerify16MiB(benchmark::State& bench) {
   RunCommand(bench, CommandId::Program,
-             Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * emu::kPageProgramTime));
+             Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * kMeanPage));
 }
 
 void LinkRead16MiB(benchmark::State& bench) {
@@ -137,8 +162,7 @@ void LinkRead16MiB(benchmark::State& bench) {
 }
 
 void LinkProgramAndVerify16MiB(benchmark::State& bench) {
-  RunOnTheLink(bench, true,
-               Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * emu::kPageProgramTime));
+  RunOnTheLink(bench, true, Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * kMeanPage));
 }
 
 // Once each, with the latency timer at 1 and at 16 milliseconds.

@@ -9,21 +9,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/usb/simulated_programmer.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/chip_operations.h"
-#include "chipbench/link/discovery.h"
 #include "chipbench/link/progress_sink.h"
-#include "common/d2xx/ftdi_backend.h"
 #include "emulator/bridge_timing.h"
-#include "emulator/emulated_backend.h"
 #include "emulator/programmer.h"
-#include "usbsim/bus.h"
-#include "usbsim/emulated_ports.h"
 
 namespace {
 
@@ -33,9 +28,9 @@ using chipbench::familyChips;
 using chipbench::kFamilyCount;
 using std::chrono::duration;
 
-constexpr std::uint32_t kFifoRate = 1'000'000;
+using benchsupport::kFifoRate;
 // Data per second the bus carries at best: one 62-byte packet each packet time.
-const double kUsbRate = 62.0 / duration<double>(usbsim::kPacketTime).count();
+const double kUsbRate = 62.0 / duration<double>(emu::kPacketTime).count();
 
 ChipTarget target(std::string_view name) {
   for (int family = 1; family < kFamilyCount; ++family) {
@@ -48,44 +43,7 @@ ChipTarget target(std::string_view name) {
   throw std::invalid_argument(std::string(name));
 }
 
-// The programmer on the bus, found as the desktop program finds it, and our handle to it.
-class Rig {
- public:
-  Rig(const std::string& settings, std::uint8_t latencyMs, std::uint32_t seed) {
-    usbsim::PortSpec port =
-        usbsim::programmerPort(settings + ",jitter=" + std::to_string(seed), kFifoRate);
-    port.bridge.jitterSeed = seed;
-    bus_.plug(std::move(port));
-    d2xx::FtdiOptions options;
-    options.ids = d2xx::builtInUsbIds();
-    options.clock = [this] { return bus_.clock(); };
-    d2xx::setBackend(d2xx::makeFtdiBackend(std::move(options)));
-    chipbench::ProgrammerState state;
-    chipbench::discoverProgrammer(state, [](auto, auto&) {});
-    handle_ = state.deviceHandle;
-    if (handle_ == d2xx::kNoHandle) throw std::runtime_error("no programmer on the bus");
-    // What the bridge runs at when the backend's own setting is not in force.
-    if (latencyMs != bus_.state(0).latencyMs) bus_.forceLatency(0, latencyMs);
-  }
-  ~Rig() {
-    std::ignore = d2xx::close(handle_);
-    emu::Config none;
-    none.devices.clear();
-    d2xx::setBackend(std::make_unique<emu::EmulatedBackend>(none));
-  }
-  Rig(const Rig&) = delete;
-  Rig& operator=(const Rig&) = delete;
-
-  [[nodiscard]] d2xx::Handle handle() const { return handle_; }
-  [[nodiscard]] double seconds() const { return duration<double>(bus_.now()).count(); }
-  [[nodiscard]] emu::Programmer& programmer() {
-    return dynamic_cast<emu::Programmer&>(*bus_.device(0));
-  }
-
- private:
-  usbsim::Bus bus_;
-  d2xx::Handle handle_ = d2xx::kNoHandle;
-};
+using Rig = benchsupport::SimulatedProgrammer;
 
 double transferLimit(std::uint32_t size) {
   return size / std::min<double>(kFifoRate, kUsbRate);

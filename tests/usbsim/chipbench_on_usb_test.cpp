@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "chipbench/link/discovery.h"
+#include "chipbench/link/transport.h"
 #include "emulator/config.h"
 #include "emulator/programmer.h"
 #include "tests/shell/shell_fixture.h"
@@ -100,6 +102,46 @@ TEST(ChipbenchOverUsb, AProgrammerPulledOutDuringAReadShowsTheCode) {
   ASSERT_EQ(shell.ui.messages.size(), 1U);
   EXPECT_EQ(shell.ui.messages[0].text, "Incorrect communication (E-201)");
   EXPECT_FALSE(shell.ui.progressOpen);
+  // The programmer streams on, but the host's side is gone: every later command its code.
+  for (const CommandId next : {CommandId::Detect, CommandId::ProgrammerVersion, CommandId::Read}) {
+    shell.ui.messages.clear();
+    shell.command(next);
+    ASSERT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Programmer does not respond."});
+  }
+}
+
+// The host gives up a read after a few kilobytes, as at a time-out; the programmer streams on
+// into the bridge. Detect, the programmer's version and a new read each get their own answer.
+TEST(ChipbenchOverUsb, AReadTheHostGaveUpLeavesNoOldDataForTheNextCommands) {
+  SimulatedUsb usb;
+  usb.bus.plug(usbsim::programmerPort("chip=W25Q64,fill=pattern", kMegabyteRate));
+  Shell shell(Shell::InstalledBackend{});
+  shell.choose("W25Q64");
+  const d2xx::Handle handle = shell.state.programmer.deviceHandle;
+  const std::uint32_t pages = shell.state.chip.chipSize / 256;
+  ASSERT_TRUE(sendRequest(handle, 0x05, 'A',
+                          std::vector<std::uint8_t>{static_cast<std::uint8_t>(pages),
+                                                    static_cast<std::uint8_t>(pages >> 8), 0, 0}));
+  std::vector<std::uint8_t> part(65536);
+  std::uint32_t got = 0;
+  ASSERT_EQ(d2xx::setTimeouts(handle, 5, 0), d2xx::kOk);
+  ASSERT_EQ(linkRead(handle, part.data(), 65536, got), d2xx::kOk);
+  ASSERT_GT(got, 0U);
+  ASSERT_LT(got, 65536U);
+  ASSERT_EQ(d2xx::setTimeouts(handle, kLinkReadTimeoutMs, 0), d2xx::kOk);
+  const SelectedChip chosen = shell.state.chip;
+  shell.state.chip = SelectedChip{};
+  shell.command(CommandId::Detect);
+  EXPECT_TRUE(shell.ui.messageTexts().empty());
+  EXPECT_EQ(shell.state.chip.family, chosen.family);
+  EXPECT_EQ(shell.state.chip.position, chosen.position);
+  shell.command(CommandId::ProgrammerVersion);
+  EXPECT_EQ(shell.ui.messageTexts(),
+            std::vector<std::string>{"Flash Programmer: Morva-7259\nFirmware: 1.41"});
+  shell.ui.messages.clear();
+  shell.command(CommandId::Read);
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
+  EXPECT_TRUE(holdsPattern(shell.image(), shell.state.chip.chipSize));
 }
 
 TEST(ChipbenchOverUsb, AnUnrelatedAdapterOnTheBusIsLeftAsItWas) {
