@@ -60,10 +60,10 @@ Time EmulatedBackend::now() const {
 }
 
 Time EmulatedBackend::hostStart(const Slot& slot) const {
-  // The caller's own delay, up to the least turnaround, is part of the modelled one, so that
-  // waking a little late does not add up over thousands of transfers.
-  const Time wall = now();
-  return wall - slot.hostFree < kTurnaroundLow ? slot.hostFree : wall;
+  // The caller's own delay, up to the longest turnaround, is taken as part of the modelled
+  // one, so that this process waking late on a busy machine does not add up over thousands of
+  // transfers.
+  return std::max(slot.hostFree, now() - kTurnaroundHigh);
 }
 
 bool EmulatedBackend::hits(const char* kind, std::uint32_t count) const {
