@@ -31,15 +31,17 @@ struct ReturnCase {
   bool reenumerates;
   std::uint32_t reattachDelayMs;
   std::uint32_t deadForMs;
-  bool adapterInUse;  // the neighbour's tty is open in a terminal program
+  bool adapterInUse;         // the neighbour's tty is open in a terminal program
+  bool adapterPluggedLater;  // libusb lists the neighbour first, until the loader comes back
 };
 
 const ReturnCase kReturns[] = {
-    {"kept by Linux", false, 0, 0, false},
-    {"a new device at once", true, 0, 0, false},
-    {"a new device after 300 ms, the old one lingering", true, 300, 300, false},
-    {"a new device after 3000 ms", true, 3000, 100, false},
-    {"a new device after 300 ms, next to an adapter in use", true, 300, 300, true},
+    {"kept by Linux", false, 0, 0, false, false},
+    {"a new device at once", true, 0, 0, false, false},
+    {"a new device at once, listed ahead of a neighbour plugged later", true, 0, 0, false, true},
+    {"a new device after 300 ms, the old one lingering", true, 300, 300, false, false},
+    {"a new device after 3000 ms", true, 3000, 100, false, true},
+    {"a new device after 300 ms, next to an adapter in use", true, 300, 300, true, false},
 };
 
 class FwloaderReturns : public testing::TestWithParam<ReturnCase> {};
@@ -49,14 +51,20 @@ class FwloaderReturns : public testing::TestWithParam<ReturnCase> {};
 TEST_P(FwloaderReturns, WritesTheImageAndHandsTheAdapterBack) {
   const ReturnCase& c = GetParam();
   SimulatedUsb usb;
-  usb.bus.plug(usbsim::serialAdapterPort());
+  usbsim::PortSpec adapter = usbsim::serialAdapterPort();
+  adapter.portPath = {1};
   usb.kernel.serialPort("1-1", "ttyUSB0");
   if (c.adapterInUse) usb.kernel.openedBy("ttyUSB0", 4242);
   usbsim::PortSpec loader = usbsim::bootLoaderPort("", 1'000'000);
+  loader.portPath = {2};
   loader.reenumeratesOnReset = c.reenumerates;
   loader.reattachDelayMs = c.reattachDelayMs;
   loader.deadForMs = c.deadForMs;
+  const std::size_t adapterPort = c.adapterPluggedLater ? 1 : 0;
+  const std::size_t loaderPort = 1 - adapterPort;
+  if (!c.adapterPluggedLater) usb.bus.plug(std::move(adapter));
   usb.bus.plug(std::move(loader));
+  if (c.adapterPluggedLater) usb.bus.plug(std::move(adapter));
   const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);
   std::ostringstream out;
   std::istringstream in;
@@ -66,12 +74,12 @@ TEST_P(FwloaderReturns, WritesTheImageAndHandsTheAdapterBack) {
       << c.what << "\n"
       << out.str();
   EXPECT_NE(out.str().find("Weryfikacja    - OK"), std::string::npos) << c.what;
-  EXPECT_TRUE(bootLoaderOn(usb, 1).hasLeft()) << c.what;
-  EXPECT_EQ(bootLoaderOn(usb, 1).packetsAccepted(), 2U) << c.what;
-  EXPECT_TRUE(usb.bus.state(0).serialDriverBound) << c.what;
-  EXPECT_TRUE(usb.bus.state(1).serialDriverBound) << c.what;
+  EXPECT_TRUE(bootLoaderOn(usb, loaderPort).hasLeft()) << c.what;
+  EXPECT_EQ(bootLoaderOn(usb, loaderPort).packetsAccepted(), 2U) << c.what;
+  EXPECT_TRUE(usb.bus.state(adapterPort).serialDriverBound) << c.what;
+  EXPECT_TRUE(usb.bus.state(loaderPort).serialDriverBound) << c.what;
   if (c.adapterInUse) {
-    EXPECT_EQ(usb.bus.state(0).opens, 0U) << c.what;
+    EXPECT_EQ(usb.bus.state(adapterPort).opens, 0U) << c.what;
   }
 }
 
