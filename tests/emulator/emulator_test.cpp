@@ -88,6 +88,8 @@ TEST(Config, RefusesBadSettings) {
         Case{"latency=256", "latency"},
         Case{"latency=-16", "latency"},
         Case{"latency=16ms", "latency"},
+        Case{"jitter=", "a seed"},
+        Case{"jitter=-1", "a seed"},
         Case{"latency=", "latency"},
         Case{"fault=corrupt", "bad argument"},
         Case{"fault=corrupt:", "bad argument"},

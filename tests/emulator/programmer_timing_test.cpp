@@ -1,6 +1,7 @@
 // The programmer's own work in modelled time: when each reply is ready to go out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ostream>
 #include <string>
@@ -80,6 +81,36 @@ TEST(ProgrammerTiming, RepliesWaitForTheWorkBehindThem) {
     for (const Arrival& a : c.arrivals) programmer.receiveAt(a.bytes, a.at);
     EXPECT_EQ(programmer.takeReadyRuns(), c.replies) << c.what;
   }
+}
+
+// With a seed, each erase tick takes its own time within the range, and the same seed gives
+// the same times again.
+TEST(ProgrammerTiming, AJitterSeedSpreadsTheWorkWithinItsRange) {
+  std::string error;
+  const auto chip = findChipModel("W25Q64", 8, error);
+  ASSERT_TRUE(chip) << error;
+  const auto ticks = [&](const char* setting) {
+    const auto config = parseConfig(setting, error);
+    Programmer programmer(*config, *chip);
+    programmer.receiveAt(request(0x07, {200, 0}), 0ms);
+    std::vector<Time> gaps;
+    Time before{};
+    for (const ReadyRun& run : programmer.takeReadyRuns()) {
+      gaps.push_back(run.ready - before);
+      before = run.ready;
+    }
+    return gaps;
+  };
+  const std::vector<Time> gaps = ticks("chip=W25Q64,latency=1,jitter=7");
+  ASSERT_EQ(gaps.size(), 200U);
+  for (const Time gap : gaps) {
+    EXPECT_GE(gap, kEraseTick.low);
+    EXPECT_LE(gap, kEraseTick.high);
+  }
+  EXPECT_NE(*std::min_element(gaps.begin(), gaps.end()),
+            *std::max_element(gaps.begin(), gaps.end()));
+  EXPECT_EQ(ticks("chip=W25Q64,latency=1,jitter=7"), gaps);
+  EXPECT_NE(ticks("chip=W25Q64,latency=1,jitter=8"), gaps);
 }
 
 }  // namespace
