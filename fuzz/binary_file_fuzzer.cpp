@@ -10,7 +10,7 @@
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/file_messages.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "fuzz/languages.h"
 #include "fuzz/private_temp_dir.h"
 #include "fuzz/require.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "chipbench/shell/language.h"
+#include "chipbench/texts/language.h"
 
 namespace fuzz {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "chipbench/update/update_check.h"
 #include "chipbench/update/update_descriptor.h"
 #include "fuzz/languages.h"

@@ -8,8 +8,8 @@
 #include "bench/shell/null_port.h"
 #include "chipbench/buffer/crc16.h"
 #include "chipbench/catalogue/catalogue.h"
-#include "chipbench/shell/chip_selection.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/window/chip_selection.h"
 
 namespace chipbench {
 namespace {

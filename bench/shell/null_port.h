@@ -1,7 +1,7 @@
 // A UI port that shows nothing, so a benchmark measures the shell alone.
 #pragma once
 
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
 
 namespace chipbench {
 

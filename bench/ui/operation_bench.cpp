@@ -25,7 +25,7 @@
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/discovery.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/startup/start_up.h"
 #include "chipbench/ui/main_window.h"
 #include "emulator/environment.h"
 #include "emulator/link_time.h"

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "chipbench/catalogue/catalogue.h"
-#include "chipbench/shell/hex_view.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/startup/start_up.h"
 #include "chipbench/ui/main_window.h"
 #include "emulator/environment.h"
 

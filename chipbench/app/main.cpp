@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "chipbench/build_settings.h"
-#include "chipbench/shell/language.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/startup/start_up.h"
+#include "chipbench/texts/language.h"
 #include "chipbench/ui/main_window.h"
 #include "emulator/environment.h"
 

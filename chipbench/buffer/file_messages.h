@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "chipbench/buffer/binary_file.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 namespace {

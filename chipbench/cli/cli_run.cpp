@@ -14,12 +14,12 @@
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/cli/json_object.h"
-#include "chipbench/shell/chip_selection.h"
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/detect.h"
-#include "chipbench/shell/hex_text.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/commands/detect.h"
+#include "chipbench/shell/startup/start_up.h"
+#include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/hex_text.h"
 
 namespace chipbench::cli {
 

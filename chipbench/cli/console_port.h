@@ -8,10 +8,10 @@
 #include <iosfwd>
 #include <optional>
 
-#include "chipbench/shell/operation_runner.h"
-#include "chipbench/shell/ui_gate.h"
-#include "chipbench/shell/ui_port.h"
-#include "chipbench/shell/ui_task_queue.h"
+#include "chipbench/shell/operations/operation_runner.h"
+#include "chipbench/shell/operations/ui_gate.h"
+#include "chipbench/shell/operations/ui_task_queue.h"
+#include "chipbench/shell/port/ui_port.h"
 
 namespace chipbench::cli {
 

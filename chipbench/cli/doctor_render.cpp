@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "chipbench/shell/program_version.h"
+#include "chipbench/texts/program_version.h"
 
 namespace chipbench::cli {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench::cli {
 

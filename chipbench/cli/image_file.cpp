@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "chipbench/buffer/binary_file.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench::cli {
 

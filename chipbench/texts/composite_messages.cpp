@@ -1,8 +1,8 @@
-#include "chipbench/shell/composite_messages.h"
+#include "chipbench/texts/composite_messages.h"
 
-#include "chipbench/shell/hex_text.h"
-#include "chipbench/shell/program_version.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/hex_text.h"
+#include "chipbench/texts/program_version.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

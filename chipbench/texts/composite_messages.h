@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "chipbench/shell/language.h"
+#include "chipbench/texts/language.h"
 
 namespace chipbench {
 

@@ -1,4 +1,4 @@
-#include "chipbench/shell/current_language.h"
+#include "chipbench/texts/current_language.h"
 
 #include <atomic>
 

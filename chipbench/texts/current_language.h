@@ -2,7 +2,7 @@
 // takes effect with the next text; the update check reads it from its own thread.
 #pragma once
 
-#include "chipbench/shell/language.h"
+#include "chipbench/texts/language.h"
 
 namespace chipbench {
 

@@ -1,9 +1,9 @@
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 #include <array>
 
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/text_rows.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_rows.h"
 
 namespace chipbench {
 

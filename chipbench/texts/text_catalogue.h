@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "chipbench/shell/language.h"
-#include "chipbench/shell/message_box.h"
+#include "chipbench/texts/language.h"
+#include "chipbench/texts/message_box.h"
 
 namespace chipbench {
 

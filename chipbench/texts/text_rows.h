@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "chipbench/shell/message_box.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/message_box.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

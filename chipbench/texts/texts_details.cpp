@@ -1,6 +1,6 @@
 // Texts of the details section under a comparison's result message: where the chip and the
 // buffer first differ, and how many bytes do.
-#include "chipbench/shell/text_rows.h"
+#include "chipbench/texts/text_rows.h"
 
 namespace chipbench {
 

@@ -1,5 +1,5 @@
 // Texts of the small dialogs, binary files and the update check.
-#include "chipbench/shell/text_rows.h"
+#include "chipbench/texts/text_rows.h"
 
 #include "chipbench/build_settings.h"
 

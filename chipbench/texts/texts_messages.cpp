@@ -1,5 +1,5 @@
 // Texts of discovery, the main-window commands and the operation runner.
-#include "chipbench/shell/text_rows.h"
+#include "chipbench/texts/text_rows.h"
 
 #include "chipbench/build_settings.h"
 

@@ -1,5 +1,5 @@
 // Texts of the main window: labels, menu and toolbar.
-#include "chipbench/shell/text_rows.h"
+#include "chipbench/texts/text_rows.h"
 
 namespace chipbench {
 

@@ -1,7 +1,7 @@
 // The About box.
 #pragma once
 
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
 #include "chipbench/ui/modal_dialog.h"
 
 namespace chipbench::ui {

@@ -1,7 +1,7 @@
 // The Fill dialog's widgets; what OK does is the shell's FillDialog.
 #pragma once
 
-#include "chipbench/shell/fill_dialog.h"
+#include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/ui/modal_dialog.h"
 
 class QLineEdit;

@@ -1,6 +1,6 @@
 #include "chipbench/ui/hex_digit_validator.h"
 
-#include "chipbench/shell/fill_dialog.h"
+#include "chipbench/shell/commands/fill_dialog.h"
 
 namespace chipbench::ui {
 

@@ -22,12 +22,12 @@
 #include <algorithm>
 
 #include "chipbench/catalogue/catalogue.h"
-#include "chipbench/shell/chip_selection.h"
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/file_commands.h"
-#include "chipbench/shell/hex_view.h"
-#include "chipbench/shell/start_up.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/commands/file_commands.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/startup/start_up.h"
+#include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/ui_gate.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/operations/ui_gate.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 class QAction;
 class QComboBox;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
 
 namespace chipbench::ui {
 

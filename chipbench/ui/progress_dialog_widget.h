@@ -2,7 +2,7 @@
 // while its worker runs.
 #pragma once
 
-#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/ui/modal_dialog.h"
 
 class QLabel;

@@ -7,8 +7,8 @@
 #include <new>
 #include <tuple>
 
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "chipbench/update/update_descriptor.h"
 
 namespace chipbench {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "chipbench/build_settings.h"
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/message_box.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/message_box.h"
 
 namespace chipbench {
 

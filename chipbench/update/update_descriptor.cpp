@@ -1,7 +1,7 @@
 #include "chipbench/update/update_descriptor.h"
 
 #include "chipbench/link/transport.h"
-#include "chipbench/shell/program_version.h"
+#include "chipbench/texts/program_version.h"
 
 namespace chipbench {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "chipbench/shell/composite_messages.h"
+#include "chipbench/texts/composite_messages.h"
 
 namespace chipbench {
 

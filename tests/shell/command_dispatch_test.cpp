@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "chipbench/build_settings.h"
-#include "chipbench/shell/command_dispatch.h"
+#include "chipbench/shell/commands/command_dispatch.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {

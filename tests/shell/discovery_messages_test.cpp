@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/discovery_messages.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 namespace {

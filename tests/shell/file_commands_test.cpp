@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "chipbench/buffer/binary_file.h"
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/file_commands.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/commands/file_commands.h"
+#include "chipbench/shell/hexview/hex_view.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {

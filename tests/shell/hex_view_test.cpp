@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "chipbench/buffer/crc16.h"
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/hexview/hex_view.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {

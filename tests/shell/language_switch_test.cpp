@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/text_catalogue.h"
-#include "chipbench/shell/window_texts.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/window/window_texts.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "chipbench/shell/fill_dialog.h"
-#include "chipbench/shell/operation_runner.h"
-#include "chipbench/shell/ui_gate.h"
-#include "chipbench/shell/ui_port.h"
-#include "chipbench/shell/ui_task_queue.h"
+#include "chipbench/shell/commands/fill_dialog.h"
+#include "chipbench/shell/operations/operation_runner.h"
+#include "chipbench/shell/operations/ui_gate.h"
+#include "chipbench/shell/operations/ui_task_queue.h"
+#include "chipbench/shell/port/ui_port.h"
 
 namespace testsupport {
 

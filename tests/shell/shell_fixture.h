@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "chipbench/catalogue/catalogue.h"
-#include "chipbench/shell/chip_selection.h"
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/hex_view.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/startup/start_up.h"
+#include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/texts/current_language.h"
 #include "tests/shell/recording_port.h"
 #include "tests/support/emulated_devices.h"
 

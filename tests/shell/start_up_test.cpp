@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "chipbench/shell/language.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/language.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {

@@ -1,4 +1,4 @@
-#include "chipbench/shell/composite_messages.h"
+#include "chipbench/texts/composite_messages.h"
 
 #include <gtest/gtest.h>
 

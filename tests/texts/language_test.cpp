@@ -1,4 +1,4 @@
-#include "chipbench/shell/language.h"
+#include "chipbench/texts/language.h"
 
 #include <gtest/gtest.h>
 

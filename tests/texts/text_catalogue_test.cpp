@@ -1,11 +1,11 @@
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "chipbench/build_settings.h"
-#include "chipbench/shell/current_language.h"
+#include "chipbench/texts/current_language.h"
 
 namespace chipbench {
 namespace {

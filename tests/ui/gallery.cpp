@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <string>
 
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/command_dispatch.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/fill_dialog.h"
-#include "chipbench/shell/hex_view.h"
-#include "chipbench/shell/start_up.h"
-#include "chipbench/shell/window_texts.h"
+#include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/commands/fill_dialog.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/shell/startup/start_up.h"
+#include "chipbench/shell/window/window_texts.h"
+#include "chipbench/texts/current_language.h"
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/main_window.h"

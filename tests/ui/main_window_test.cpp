@@ -7,7 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "chipbench/shell/window_texts.h"
+#include "chipbench/shell/window/window_texts.h"
 #include "chipbench/ui/hex_view_widget.h"
 #include "tests/ui/window_fixture.h"
 

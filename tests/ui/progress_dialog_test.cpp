@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/ui/progress_dialog_widget.h"
 #include "emulator/config.h"
 #include "tests/ui/window_fixture.h"

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/startup/start_up.h"
+#include "chipbench/texts/current_language.h"
 #include "chipbench/ui/main_window.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/emulated_devices.h"

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "chipbench/shell/current_language.h"
+#include "chipbench/texts/current_language.h"
 #include "tests/update/loopback_http_server.h"
 
 namespace chipbench {

@@ -1,18 +1,18 @@
-#include "chipbench/shell/command_dispatch.h"
+#include "chipbench/shell/commands/command_dispatch.h"
 
 #include <string>
 
 #include "chipbench/buffer/chip_buffers.h"
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/detect.h"
-#include "chipbench/shell/device_commands.h"
-#include "chipbench/shell/file_commands.h"
-#include "chipbench/shell/fill_dialog.h"
-#include "chipbench/shell/hex_view.h"
-#include "chipbench/shell/program_version.h"
-#include "chipbench/shell/text_catalogue.h"
-#include "chipbench/shell/window_texts.h"
+#include "chipbench/shell/commands/detect.h"
+#include "chipbench/shell/commands/device_commands.h"
+#include "chipbench/shell/commands/file_commands.h"
+#include "chipbench/shell/commands/fill_dialog.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/window/window_texts.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/program_version.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

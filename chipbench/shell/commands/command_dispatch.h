@@ -1,8 +1,8 @@
 // What the main window does with its commands and the socket-position buttons.
 #pragma once
 
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
 

@@ -1,4 +1,4 @@
-#include "chipbench/shell/detect.h"
+#include "chipbench/shell/commands/detect.h"
 
 #include <optional>
 #include <tuple>
@@ -6,13 +6,13 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/transport.h"
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/chip_selection.h"
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/device_commands.h"
-#include "chipbench/shell/enabling_rules.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/commands/device_commands.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/shell/window/enabling_rules.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
 
 namespace chipbench {
 

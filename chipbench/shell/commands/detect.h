@@ -1,9 +1,9 @@
 // Detect: the JEDEC identification, then the short one, looked up in the catalogue.
 #pragma once
 
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/operation_runner.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/operations/operation_runner.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
 

@@ -1,13 +1,13 @@
-#include "chipbench/shell/device_commands.h"
+#include "chipbench/shell/commands/device_commands.h"
 
 #include <tuple>
 
 #include "chipbench/catalogue/chip_record.h"
 #include "chipbench/link/transport.h"
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/operations/operation_runner.h"
+#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
 
 namespace chipbench {
 

@@ -2,8 +2,8 @@
 // supply check and questions, and the programmer-version box.
 #pragma once
 
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
 

@@ -1,12 +1,12 @@
-#include "chipbench/shell/file_commands.h"
+#include "chipbench/shell/commands/file_commands.h"
 
 #include <filesystem>
 #include <tuple>
 
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/buffer/file_messages.h"
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/port/catalog_message.h"
 
 namespace chipbench {
 

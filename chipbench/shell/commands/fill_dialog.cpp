@@ -1,14 +1,14 @@
-#include "chipbench/shell/fill_dialog.h"
+#include "chipbench/shell/commands/fill_dialog.h"
 
 #include <tuple>
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/link/transport.h"
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/hex_text.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/hex_text.h"
 
 namespace chipbench {
 

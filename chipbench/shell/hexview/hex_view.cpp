@@ -1,4 +1,4 @@
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/hexview/hex_view.h"
 
 #include "chipbench/buffer/crc16.h"
 #include "chipbench/buffer/crc16_edit.h"

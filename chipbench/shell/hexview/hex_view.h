@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "chipbench/buffer/hex_rows.h"
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
 

@@ -1,4 +1,4 @@
-#include "chipbench/shell/operation_runner.h"
+#include "chipbench/shell/operations/operation_runner.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,12 +8,12 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/chip_operations.h"
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/hex_text.h"
-#include "chipbench/shell/hex_view.h"
-#include "chipbench/shell/progress_relay.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/operations/progress_relay.h"
+#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/hex_text.h"
 
 namespace chipbench {
 

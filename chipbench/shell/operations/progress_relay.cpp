@@ -1,4 +1,4 @@
-#include "chipbench/shell/progress_relay.h"
+#include "chipbench/shell/operations/progress_relay.h"
 
 #include <tuple>
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "chipbench/link/progress_sink.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
 
 namespace chipbench {
 

@@ -1,4 +1,4 @@
-#include "chipbench/shell/ui_gate.h"
+#include "chipbench/shell/operations/ui_gate.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "chipbench/shell/ui_task_queue.h"
+#include "chipbench/shell/operations/ui_task_queue.h"
 
 #include <utility>
 

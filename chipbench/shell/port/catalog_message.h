@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "chipbench/shell/text_catalogue.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

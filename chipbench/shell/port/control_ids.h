@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

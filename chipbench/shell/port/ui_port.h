@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "chipbench/buffer/hex_rows.h"
-#include "chipbench/shell/control_ids.h"
-#include "chipbench/shell/language.h"
-#include "chipbench/shell/message_box.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/shell/port/control_ids.h"
+#include "chipbench/texts/language.h"
+#include "chipbench/texts/message_box.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

@@ -1,10 +1,10 @@
-#include "chipbench/shell/discovery_messages.h"
+#include "chipbench/shell/startup/discovery_messages.h"
 
 #include <string>
 
-#include "chipbench/shell/composite_messages.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_catalogue.h"
 #include "common/d2xx/usb_settings.h"
 
 namespace chipbench {

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "chipbench/link/discovery.h"
-#include "chipbench/shell/message_box.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/message_box.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

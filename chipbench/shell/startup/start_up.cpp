@@ -1,16 +1,16 @@
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/startup/start_up.h"
 
 #include <string>
 #include <tuple>
 
 #include "chipbench/catalogue/catalogue.h"
-#include "chipbench/shell/catalog_message.h"
-#include "chipbench/shell/chip_selection.h"
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/discovery_messages.h"
-#include "chipbench/shell/enabling_rules.h"
-#include "chipbench/shell/operation_runner.h"
-#include "chipbench/shell/window_texts.h"
+#include "chipbench/shell/operations/operation_runner.h"
+#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/shell/window/enabling_rules.h"
+#include "chipbench/shell/window/window_texts.h"
+#include "chipbench/texts/current_language.h"
 
 namespace chipbench {
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "chipbench/shell/operation_runner.h"
-#include "chipbench/shell/start_up.h"
+#include "chipbench/shell/operations/operation_runner.h"
+#include "chipbench/shell/startup/start_up.h"
 #include "chipbench/update/update_check.h"
 
 namespace chipbench {

@@ -10,7 +10,7 @@
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/discovery.h"
-#include "chipbench/shell/workers.h"
+#include "chipbench/shell/state/workers.h"
 
 namespace chipbench {
 

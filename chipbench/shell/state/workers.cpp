@@ -1,4 +1,4 @@
-#include "chipbench/shell/workers.h"
+#include "chipbench/shell/state/workers.h"
 
 namespace chipbench {
 

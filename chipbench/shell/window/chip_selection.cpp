@@ -1,11 +1,11 @@
-#include "chipbench/shell/chip_selection.h"
+#include "chipbench/shell/window/chip_selection.h"
 
 #include <string>
 #include <vector>
 
 #include "chipbench/catalogue/catalogue.h"
-#include "chipbench/shell/enabling_rules.h"
-#include "chipbench/shell/hex_view.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/window/enabling_rules.h"
 
 namespace chipbench {
 

@@ -1,8 +1,8 @@
 // Choosing a chip family and a chip; the image is never changed by a selection.
 #pragma once
 
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
 

@@ -1,4 +1,4 @@
-#include "chipbench/shell/enabling_rules.h"
+#include "chipbench/shell/window/enabling_rules.h"
 
 #include <array>
 

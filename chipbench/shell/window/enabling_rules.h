@@ -2,8 +2,8 @@
 // program runs offline.
 #pragma once
 
-#include "chipbench/shell/app_state.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
 

@@ -1,7 +1,7 @@
-#include "chipbench/shell/window_texts.h"
+#include "chipbench/shell/window/window_texts.h"
 
-#include "chipbench/shell/current_language.h"
-#include "chipbench/shell/text_catalogue.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 

@@ -1,8 +1,8 @@
 // The texts of the lasting window elements and the language switch of the Language menu.
 #pragma once
 
-#include "chipbench/shell/language.h"
-#include "chipbench/shell/ui_port.h"
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/texts/language.h"
 
 namespace chipbench {
 
