@@ -1,4 +1,5 @@
 #include "usbsim/bus.h"
+#include "usbsim/ftdi_requests.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,24 +8,6 @@
 
 namespace usbsim {
 namespace {
-
-constexpr std::uint8_t kVendorOut = 0x40;  // vendor request to the device
-constexpr std::uint8_t kVendorIn = 0xC0;
-constexpr unsigned char kBulkIn = 0x81;
-constexpr unsigned char kBulkOut = 0x02;
-constexpr std::uint16_t kBcdR = 0x0600;  // bcdDevice of the R series
-
-enum Request : std::uint8_t {
-  kReset = 0x00,
-  kModemCtrl = 0x01,
-  kFlowCtrl = 0x02,
-  kBaudRate = 0x03,
-  kData = 0x04,
-  kSetLatency = 0x09,
-  kGetLatency = 0x0A,
-  kBitMode = 0x0B,
-};
-enum ResetValue : std::uint16_t { kResetSio = 0, kFlushFromHost = 1, kFlushToHost = 2 };
 
 // One block holds a configuration, its interface, the setting and both endpoints.
 struct ConfigBlock {
@@ -41,11 +24,6 @@ T* find(const std::vector<std::unique_ptr<T>>& owned, Raw* raw) {
     if (item.get() == wanted) return item.get();
   }
   return nullptr;
-}
-
-std::optional<Time> deadlineAfter(Time now, unsigned int timeoutMs) {
-  if (timeoutMs == 0) return std::nullopt;
-  return now + std::chrono::milliseconds(timeoutMs);
 }
 
 }  // namespace
@@ -158,16 +136,6 @@ Bus::Port* Bus::livePort(const Handle& handle) {
   Port& port = ports_.at(handle.device->port);
   if (!port.state.plugged || port.generation != handle.device->generation) return nullptr;
   return &port;
-}
-
-int Bus::wedgedTransfer(Port& port, unsigned int timeoutMs) {
-  if (timeoutMs == 0) {
-    // It would wait for ever; counted, so that the test can say so instead of hanging.
-    port.state.endlessWaits++;
-  } else {
-    now_ += std::chrono::milliseconds(timeoutMs);
-  }
-  return LIBUSB_ERROR_TIMEOUT;
 }
 
 int Bus::init(libusb_context** context) {
@@ -478,143 +446,6 @@ int Bus::attachKernelDriver(libusb_device_handle* handle, int interface) {
   if (port->claimed || port->state.serialDriverBound) return LIBUSB_ERROR_BUSY;
   port->state.serialDriverBound = true;
   return LIBUSB_SUCCESS;
-}
-
-int Bus::resetDevice(libusb_device_handle* handle) {
-  std::lock_guard lock(mutex_);
-  Handle* h = handleFor(handle, "libusb_reset_device");
-  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
-  Port* port = livePort(*h);
-  if (port == nullptr) return LIBUSB_ERROR_NOT_FOUND;
-  return busReset(*port, *h);
-}
-
-int Bus::busReset(Port& port, Handle& handle) {
-  port.state.resets++;
-  // The chip starts afresh: buffers empty, FIFO mode, the latency timer at its power-up value.
-  port.bridge->reset();
-  port.bridge->setBitMode(0);
-  port.bridge->forceLatency(kPowerUpLatencyMs);
-  port.state.bitMode = 0;
-  port.state.latencyMs = kPowerUpLatencyMs;
-  if (!port.spec.reenumeratesOnReset) return LIBUSB_SUCCESS;
-  // It comes back as a new device: this handle is dead and the serial driver binds again.
-  port.deadUntil = now_ + std::chrono::milliseconds(port.spec.deadForMs);
-  port.deadListedAs = port.listedAs;
-  port.generation++;
-  port.address = nextAddress_++;
-  port.listedFrom = now_ + std::chrono::milliseconds(port.spec.reattachDelayMs);
-  port.listedAs = ++listings_;
-  port.claimed = false;
-  port.state.serialDriverBound = port.spec.serialDriverBound;
-  handle.reattach = false;
-  return LIBUSB_ERROR_NOT_FOUND;
-}
-
-int Bus::stringDescriptorAscii(libusb_device_handle* handle, std::uint8_t index,
-                               unsigned char* data, int length) {
-  std::lock_guard lock(mutex_);
-  Handle* h = handleFor(handle, "libusb_get_string_descriptor_ascii");
-  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
-  if (livePort(*h) == nullptr) return LIBUSB_ERROR_NO_DEVICE;
-  const PortSpec& spec = ports_.at(h->device->port).spec;
-  const std::string* const strings[] = {nullptr, &spec.manufacturer, &spec.productName,
-                                        &spec.serial};
-  if (index == 0 || index >= std::size(strings) || length <= 0) return LIBUSB_ERROR_INVALID_PARAM;
-  const std::string& text = *strings[index];
-  const std::size_t count = std::min<std::size_t>(text.size(), length - 1);
-  std::memcpy(data, text.data(), count);
-  data[count] = 0;
-  return static_cast<int>(count);
-}
-
-int Bus::vendorRequest(Port& port, std::uint8_t request, std::uint16_t value, unsigned char* data,
-                       std::uint16_t length) {
-  Ft245r& bridge = *port.bridge;
-  switch (request) {
-    case kReset:
-      if (value == kResetSio) bridge.reset();
-      if (value == kFlushToHost) bridge.flushToHost();
-      return LIBUSB_SUCCESS;
-    case kModemCtrl:
-    case kFlowCtrl:
-    case kBaudRate:
-    case kData:
-      return LIBUSB_SUCCESS;
-    case kSetLatency:
-      if (port.spec.latencyIgnored) return LIBUSB_SUCCESS;
-      if (!bridge.setLatency(static_cast<std::uint8_t>(value))) return LIBUSB_ERROR_PIPE;
-      port.state.latencyMs = bridge.latency();
-      return LIBUSB_SUCCESS;
-    case kGetLatency:
-      if (length < 1) return LIBUSB_ERROR_OVERFLOW;
-      data[0] = bridge.latency();
-      return 1;
-    case kBitMode:
-      bridge.setBitMode(static_cast<std::uint8_t>(value >> 8));
-      port.state.bitMode = bridge.bitMode();
-      return LIBUSB_SUCCESS;
-    default:
-      return LIBUSB_ERROR_PIPE;
-  }
-}
-
-int Bus::controlTransfer(libusb_device_handle* handle, std::uint8_t requestType,
-                         std::uint8_t request, std::uint16_t value, std::uint16_t /*index*/,
-                         unsigned char* data, std::uint16_t length, unsigned int timeoutMs) {
-  std::lock_guard lock(mutex_);
-  Handle* h = handleFor(handle, "libusb_control_transfer");
-  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
-  Port* port = livePort(*h);
-  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
-  if (port->spec.wedged) return wedgedTransfer(*port, timeoutMs);
-  now_ += kPacketTime;
-  if (requestType != kVendorOut && requestType != kVendorIn) return LIBUSB_ERROR_PIPE;
-  return vendorRequest(*port, request, value, data, length);
-}
-
-int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
-                      int length, int* transferred, unsigned int timeoutMs) {
-  std::lock_guard lock(mutex_);
-  *transferred = 0;
-  Handle* h = handleFor(handle, "libusb_bulk_transfer");
-  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
-  Port* port = livePort(*h);
-  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
-  if (!h->claimed) {
-    misuse("libusb_bulk_transfer on an interface not claimed");
-    return LIBUSB_ERROR_IO;
-  }
-  if (port->spec.wedged) return wedgedTransfer(*port, timeoutMs);
-  const std::size_t size = static_cast<std::size_t>(std::max(length, 0));
-  if (endpoint == kBulkOut) {
-    const OutResult out =
-        port->bridge->write(std::span(data, size), now_, deadlineAfter(now_, timeoutMs));
-    *transferred = static_cast<int>(out.written);
-    now_ = std::max(now_, out.end);
-    return out.timedOut ? LIBUSB_ERROR_TIMEOUT : LIBUSB_SUCCESS;
-  }
-  if (endpoint != kBulkIn) return LIBUSB_ERROR_PIPE;
-  port->state.largestIn = std::max(port->state.largestIn, size);
-  if (port->state.shortestInTimeoutMs == 0 || timeoutMs < port->state.shortestInTimeoutMs) {
-    port->state.shortestInTimeoutMs = timeoutMs;
-  }
-  const InResult result = port->bridge->read(
-      std::span(data, size), now_, deadlineAfter(now_, timeoutMs), port->spec.unplugAfter);
-  now_ = std::max(now_, result.end);
-  *transferred = static_cast<int>(result.length);
-  switch (result.kind) {
-    case InResult::Complete:
-      return LIBUSB_SUCCESS;
-    case InResult::TimedOut:
-      return LIBUSB_ERROR_TIMEOUT;
-    case InResult::Overflow:
-      return LIBUSB_ERROR_OVERFLOW;
-    case InResult::Unplugged:
-      port->state.plugged = false;
-      return LIBUSB_ERROR_NO_DEVICE;
-  }
-  return LIBUSB_ERROR_OTHER;
 }
 
 void Bus::unsupported(const char* call) {
