@@ -1,0 +1,141 @@
+// The programmer's streams: a chip image sent to the host, blocks taken in and programmed, and
+// the erase with its ticks.
+#include <algorithm>
+#include <array>
+
+#include "chipbench/catalogue/catalogue.h"
+#include "emulator/programmer.h"
+
+namespace emu {
+namespace {
+
+// Twice the largest chip: more than any sound write request asks for.
+constexpr std::uint64_t kMaxTransfer = 32 * 1024 * 1024;
+
+constexpr std::array<std::uint8_t, 2> kOk{'O', 'K'};
+constexpr std::array<std::uint8_t, 2> kEr{'E', 'R'};
+constexpr std::array<std::uint8_t, 2> kTick{'C', 'L'};
+// Passes both the EEPROM and the flash acceptance rule of the host.
+constexpr std::array<std::uint8_t, 2> kBlockAccepted{'N', 'X'};
+
+}  // namespace
+
+void Programmer::download(std::uint64_t requested) {
+  // The programmer itself would stream forever; the emulator refuses what no chip holds, and
+  // drops a request whose answer no longer fits, as a full buffer would.
+  static const std::uint32_t largestChip = chipbench::maxChipSize();
+  if (requested > largestChip || requested > room()) return;
+  auto total = static_cast<std::uint32_t>(requested);
+  if (config_.faultAt("short", requestNumber_) != nullptr && total > 0) total--;
+  if (!chipPresent() || memory_.empty()) {
+    const std::vector<std::uint8_t> absent(total, 0xFF);
+    queue(absent);
+    return;
+  }
+  // Addresses past the end wrap around, as they do in the chips.
+  std::uint32_t done = 0;
+  while (done < total) {
+    const std::uint32_t offset = done % chip_.size;
+    const std::uint32_t count = std::min(total - done, chip_.size - offset);
+    queue(std::span(memory_).subspan(offset, count));
+    done += count;
+  }
+}
+
+void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
+                             std::uint32_t units) {
+  ++writeRequests_;
+  const Fault* corrupt = config_.faultAt("corrupt", writeRequests_);
+  corruptAddress_ = corrupt != nullptr ? std::optional(corrupt->number) : std::nullopt;
+  if (requested > kMaxTransfer) return;
+  const auto total = static_cast<std::uint32_t>(requested);
+  if (total == 0) {
+    queueFinal();
+    return;
+  }
+  state_ = State::Upload;
+  uploadTotal_ = total;
+  uploadReceived_ = 0;
+  blockSize_ = block;
+  blockWork_ = &work;
+  blockUnits_ = units;
+  blockNumber_ = 0;
+  block_.clear();
+}
+
+void Programmer::storeBlock() {
+  blockNumber_++;
+  const bool present = chipPresent();
+  if (present) {
+    // Bytes past the end of the chip are dropped, so the 24C00 keeps its 16.
+    for (std::size_t i = 0; i < block_.size(); ++i) {
+      const std::size_t address = uploadReceived_ + i;
+      if (address >= memory_.size()) continue;
+      memory_[address] =
+          address == corruptAddress_ ? static_cast<std::uint8_t>(~block_[i]) : block_[i];
+    }
+    spend(*blockWork_, blockUnits_);
+  }
+  uploadReceived_ += blockSize_;
+  block_.clear();
+  if (!present) {
+    queue(kEr);
+    state_ = State::Idle;
+    return;
+  }
+  if (!queueBlockReply()) {
+    state_ = State::Idle;
+  } else if (uploadReceived_ >= uploadTotal_) {
+    state_ = State::Idle;
+    queueFinal();
+  }
+}
+
+bool Programmer::queueBlockReply() {
+  if (const Fault* fault = config_.faultAt("blockreply", blockNumber_)) {
+    queue(fault->bytes);
+    // After its own "ER", or a reply cut short, the programmer gives up the command.
+    const bool er = fault->bytes.size() == 2 && fault->bytes[0] == 'E' && fault->bytes[1] == 'R';
+    return fault->bytes.size() == 2 && !er;
+  }
+  queue(kBlockAccepted);
+  return true;
+}
+
+void Programmer::queueFinal() {
+  if (const Fault* fault = config_.faultAt("final", requestNumber_)) {
+    queue(fault->bytes);
+    return;
+  }
+  queue(kOk);
+}
+
+void Programmer::eraseFlash(std::uint16_t ticks) {
+  if (!chipPresent()) {
+    queue(kEr);
+    return;
+  }
+  // Dropped whole when its ticks no longer fit, so that a flood of requests costs no time.
+  if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
+  std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
+  for (std::uint16_t i = 0; i < ticks; ++i) {
+    spend(kEraseTick);
+    queue(kTick);
+  }
+  queueFinal();
+}
+
+void Programmer::eraseCounted(std::uint32_t blocks) {
+  if (!chipPresent()) {
+    queue(kEr);
+    return;
+  }
+  std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
+  for (blockNumber_ = 1; blockNumber_ <= blocks; ++blockNumber_) {
+    spend(kEepromCycle);
+    if (!queueBlockReply()) return;
+  }
+  queueFinal();
+}
+
+}  // namespace emu
