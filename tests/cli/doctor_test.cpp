@@ -13,6 +13,7 @@
 #include "chipbench/cli/cli_run.h"
 #include "chipbench/cli/doctor_report.h"
 #include "tests/support/emulated_devices.h"
+#include "tests/support/forwarding_backend.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -164,47 +165,17 @@ TEST(DoctorJson, GivesUpOnAProgrammerThatWentAway) {
 }
 
 // The emulated devices with a description the doctor must honour: device 0 is in use.
-class SkippingBackend final : public d2xx::Backend {
+class SkippingBackend final : public testsupport::ForwardingBackend {
  public:
-  explicit SkippingBackend(std::unique_ptr<d2xx::Backend> inner) : inner_(std::move(inner)) {}
-  d2xx::Status createDeviceList(std::uint32_t& count) override {
-    return inner_->createDeviceList(count);
-  }
-  d2xx::Status open(std::uint32_t index, d2xx::Handle& handle) override {
-    return inner_->open(index, handle);
-  }
-  d2xx::Status close(d2xx::Handle handle) override { return inner_->close(handle); }
-  d2xx::Status setTimeouts(d2xx::Handle handle, std::uint32_t readMs,
-                           std::uint32_t writeMs) override {
-    return inner_->setTimeouts(handle, readMs, writeMs);
-  }
-  d2xx::Status purge(d2xx::Handle handle, std::uint32_t mask) override {
-    return inner_->purge(handle, mask);
-  }
-  d2xx::Status write(d2xx::Handle handle, const std::uint8_t* data, std::uint32_t length,
-                     std::uint32_t& written) override {
-    return inner_->write(handle, data, length, written);
-  }
-  d2xx::Status read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
-                    std::uint32_t& got) override {
-    return inner_->read(handle, data, length, got);
-  }
-  d2xx::Status resetDevice(d2xx::Handle handle) override { return inner_->resetDevice(handle); }
-  d2xx::Status cyclePort(d2xx::Handle handle) override { return inner_->cyclePort(handle); }
+  using ForwardingBackend::ForwardingBackend;
   d2xx::Status describe(std::uint32_t index, d2xx::DeviceInfo& info) override {
-    const d2xx::Status status = inner_->describe(index, info);
+    const d2xx::Status status = ForwardingBackend::describe(index, info);
     if (index == 0) {
       info.ttyInUse = true;
       info.skipped = "its serial port is open in another program";
     }
     return status;
   }
-  d2xx::Status latencyTimer(d2xx::Handle handle, std::uint8_t& ms) override {
-    return inner_->latencyTimer(handle, ms);
-  }
-
- private:
-  std::unique_ptr<d2xx::Backend> inner_;
 };
 
 TEST(DoctorSkipped, NeverOpensADeviceTheBackendSkips) {

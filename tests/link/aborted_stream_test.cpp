@@ -14,6 +14,7 @@
 #include "emulator/config.h"
 #include "emulator/environment.h"
 #include "tests/support/emulated_devices.h"
+#include "tests/support/forwarding_backend.h"
 
 namespace chipbench {
 namespace {
@@ -25,29 +26,11 @@ enum class Cut {
 
 // The emulated programmer, except that the host side of one read gives up after `cutAt` data
 // bytes in all.
-class CutRead final : public d2xx::Backend {
+class CutRead final : public testsupport::ForwardingBackend {
  public:
   CutRead(std::unique_ptr<d2xx::Backend> inner, std::uint64_t cutAt, Cut how)
-      : inner_(std::move(inner)), cutAt_(cutAt), how_(how) {}
+      : ForwardingBackend(std::move(inner)), cutAt_(cutAt), how_(how) {}
 
-  d2xx::Status createDeviceList(std::uint32_t& count) override {
-    return inner_->createDeviceList(count);
-  }
-  d2xx::Status open(std::uint32_t index, d2xx::Handle& handle) override {
-    return inner_->open(index, handle);
-  }
-  d2xx::Status close(d2xx::Handle handle) override { return inner_->close(handle); }
-  d2xx::Status setTimeouts(d2xx::Handle handle, std::uint32_t readMs,
-                           std::uint32_t writeMs) override {
-    return inner_->setTimeouts(handle, readMs, writeMs);
-  }
-  d2xx::Status purge(d2xx::Handle handle, std::uint32_t mask) override {
-    return inner_->purge(handle, mask);
-  }
-  d2xx::Status write(d2xx::Handle handle, const std::uint8_t* data, std::uint32_t length,
-                     std::uint32_t& written) override {
-    return inner_->write(handle, data, length, written);
-  }
   d2xx::Status read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
                     std::uint32_t& got) override {
     if (stalled_) {
@@ -58,18 +41,15 @@ class CutRead final : public d2xx::Backend {
     }
     const bool cuts = !cut_ && delivered_ + length > cutAt_;
     const auto asked = cuts ? static_cast<std::uint32_t>(cutAt_ - delivered_) : length;
-    const d2xx::Status status = inner_->read(handle, data, asked, got);
+    const d2xx::Status status = ForwardingBackend::read(handle, data, asked, got);
     delivered_ += got;
     if (!cuts) return status;
     cut_ = true;
     stalled_ = how_ == Cut::TimeOut;
     return how_ == Cut::TimeOut ? status : d2xx::kIoError;
   }
-  d2xx::Status resetDevice(d2xx::Handle handle) override { return inner_->resetDevice(handle); }
-  d2xx::Status cyclePort(d2xx::Handle handle) override { return inner_->cyclePort(handle); }
 
  private:
-  std::unique_ptr<d2xx::Backend> inner_;
   std::uint64_t cutAt_;
   Cut how_;
   std::uint64_t delivered_ = 0;
