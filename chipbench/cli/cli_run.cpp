@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/build_settings.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/cli/arguments.h"
 #include "chipbench/cli/chip_names.h"
@@ -329,10 +330,10 @@ int RunCli(std::span<const std::string> words, const Console& console,
     return 0;
   }
   if (arguments.command == Command::ProgramVersion) {
-    text << "chipbench-cli " CHIPBENCH_VERSION "\n";
+    text << "chipbench-cli " CHIPBENCH_RELEASE_VERSION "\n";
     Outcome outcome;
     outcome.fields.emplace_back("program", JsonString("chipbench-cli"));
-    outcome.fields.emplace_back("version", JsonString(CHIPBENCH_VERSION));
+    outcome.fields.emplace_back("version", JsonString(CHIPBENCH_RELEASE_VERSION));
     if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
   }

@@ -12,6 +12,9 @@ inline constexpr char kProgramVersionMinor = '2';
 inline constexpr std::string_view kProgramVersion = "2.2";
 static_assert(kProgramVersion[0] == kProgramVersionMajor &&
               kProgramVersion[2] == kProgramVersionMinor);
+// The project's release number must start with the version the program states.
+static_assert(kReleaseVersion.substr(0, kProgramVersion.size()) == kProgramVersion &&
+              kReleaseVersion[kProgramVersion.size()] == '.');
 
 // The firmware family start-up accepts, as the firmware message names it.
 inline constexpr std::string_view kRequiredFirmwareText = "1.4x";
