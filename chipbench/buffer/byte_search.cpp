@@ -1,6 +1,12 @@
 #include "chipbench/buffer/byte_search.h"
 
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define CHIPBENCH_PAIR_SCAN 1
+#endif
 
 namespace chipbench {
 
@@ -68,10 +74,55 @@ const std::uint8_t* AnchorBackward(const std::uint8_t* first, const std::uint8_t
   return nullptr;
 }
 
+#ifdef CHIPBENCH_PAIR_SCAN
+// Candidates are the starts where both the first and the last byte that is not a wildcard fit,
+// 32 starts at a time: on firmware-like data that leaves a handful to check in full, where
+// memchr on one byte stops every few hundred bytes.
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+__attribute__((target("avx2"))) std::optional<std::uint32_t> PairScanForward(
+    const std::uint8_t* image, const SearchPattern& pattern, std::uint32_t& begin,
+    std::uint32_t end) {
+  std::size_t first = 0;
+  while (pattern.mask[first] == 0) ++first;
+  std::size_t last = pattern.size() - 1;
+  while (pattern.mask[last] == 0) --last;
+  const __m256i firstValue = _mm256_set1_epi8(static_cast<char>(pattern.value[first]));
+  const __m256i firstFold = _mm256_set1_epi8(static_cast<char>(pattern.fold[first]));
+  const __m256i lastValue = _mm256_set1_epi8(static_cast<char>(pattern.value[last]));
+  const __m256i lastFold = _mm256_set1_epi8(static_cast<char>(pattern.fold[last]));
+  for (; end - begin >= 32; begin += 32) {
+    const std::uint8_t* at = image + begin;
+    const __m256i a = _mm256_cmpeq_epi8(
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + first)),
+                        firstFold),
+        firstValue);
+    const __m256i b = _mm256_cmpeq_epi8(
+        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + last)), lastFold),
+        lastValue);
+    auto candidates = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+    while (candidates != 0) {
+      const std::uint32_t start = begin + static_cast<std::uint32_t>(std::countr_zero(candidates));
+      if (MatchesAt(image + start, pattern)) return start;
+      candidates &= candidates - 1;
+    }
+  }
+  return std::nullopt;
+}
+#endif
+
 // The first match starting in [begin, end).
 std::optional<std::uint32_t> ForwardIn(const std::uint8_t* image, const SearchPattern& pattern,
                                        const Anchor& anchor, std::uint32_t begin,
                                        std::uint32_t end) {
+#ifdef CHIPBENCH_PAIR_SCAN
+  if (HasAvx2()) {
+    if (auto at = PairScanForward(image, pattern, begin, end)) return at;
+  }
+#endif
   const std::uint8_t* scan = image + begin + anchor.offset;
   const std::uint8_t* stop = image + end + anchor.offset;
   while (scan < stop) {

@@ -132,7 +132,7 @@ TEST(ParseHexPattern, RefusesMalformedTextWithAReason) {
 TEST(FindNext, AgreesWithAPlainSearch) {
   std::mt19937 random(7);
   for (int trial = 0; trial < 3000; ++trial) {
-    std::vector<std::uint8_t> image(1 + random() % 80);
+    std::vector<std::uint8_t> image(1 + random() % 200);
     for (auto& b : image) b = static_cast<std::uint8_t>("aAb?"[random() % 4]);
     std::string text;
     for (std::size_t n = 1 + random() % 4; n > 0; --n) text += "aAbB?"[random() % 5];

@@ -1,0 +1,38 @@
+// What 1,000 cell edits on the largest chip cost in undo memory (the goal: well under 1 MiB),
+// as counters: the history's own estimate and what the allocator reports.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <random>
+#include <vector>
+
+#include "chipbench/buffer/edit_history.h"
+
+namespace chipbench {
+namespace {
+
+constexpr std::uint32_t kLargestChip = 16777216;
+
+void UndoMemoryOfThousandCellEdits(benchmark::State& state) {
+  std::vector<std::uint8_t> image(kLargestChip, 0xFF);
+  std::size_t footprint = 0;
+  std::size_t allocated = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    EditHistory history;
+    std::mt19937 random(2);
+    for (int edit = 0; edit < 1000; ++edit) {
+      const std::uint8_t value[] = {static_cast<std::uint8_t>(random() & 0x7F)};
+      history.replaceRange(image.data(), random() % kLargestChip, value);
+    }
+    allocated = mallinfo2().uordblks - before;
+    footprint = history.footprint();
+    while (history.canUndo()) history.undo(image.data());
+  }
+  state.counters["footprint_bytes"] = static_cast<double>(footprint);
+  state.counters["allocated_bytes"] = static_cast<double>(allocated);
+}
+BENCHMARK(UndoMemoryOfThousandCellEdits)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace chipbench
