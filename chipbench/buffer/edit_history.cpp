@@ -38,6 +38,7 @@ StepChange EditHistory::changeImage(std::uint8_t* image, std::uint32_t length,
 
 StepChange EditHistory::record(std::uint8_t* image, std::uint32_t start,
                                std::vector<std::uint8_t> before, StepKind kind) {
+  overBound_ = {};
   const std::uint8_t* now = image + start;
   const auto first = std::mismatch(before.begin(), before.end(), now).first;
   if (first == before.end()) return {};
@@ -89,6 +90,7 @@ StepChange EditHistory::redo(std::uint8_t* image) {
 }
 
 void EditHistory::clear() {
+  overBound_ = {};
   steps_.clear();
   next_ = 0;
   kept_ = 0;
