@@ -15,6 +15,7 @@
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/cli/json_object.h"
+#include "chipbench/cli/kept_read.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/detect.h"
 #include "chipbench/shell/startup/start_up.h"
@@ -144,10 +145,12 @@ Outcome FromShell(const ConsolePort& port) {
 
 class DeviceRun {
  public:
-  DeviceRun(const Arguments& arguments, const Console& console, std::uint16_t language)
+  DeviceRun(const Arguments& arguments, const Console& console, std::uint16_t language,
+            const std::function<const char*(const char*)>& environment)
       : arguments_(arguments),
         console_(console),
         language_(language),
+        environment_(environment),
         port_(console.out, console.err, console.in,
               {arguments.yes, console.inIsTerminal && console.errIsTerminal, console.errIsTerminal,
                arguments.json}) {}
@@ -166,6 +169,7 @@ class DeviceRun {
   const Arguments& arguments_;
   const Console& console_;
   std::uint16_t language_;
+  const std::function<const char*(const char*)>& environment_;
   ConsolePort port_;
   AppState state_;
 };
@@ -277,6 +281,11 @@ Outcome DeviceRun::run() {
   if (outcome.code == ExitCode::CheckFailed) {
     outcome.fields.emplace_back("difference", Difference(state_, command));
   }
+  if (command == Command::Read && outcome.code == ExitCode::Success) {
+    // Kept before the user's file is written: when that fails, the copy is what is left.
+    KeepReadCopy(ChipName(chipAt({state_.chip.family, state_.chip.position})),
+                 {state_.buffers.buffer.get(), state_.chip.chipSize}, console_.err, environment_);
+  }
   if (command == Command::Read && outcome.code == ExitCode::Success &&
       !SaveImageFile(arguments_.file, format,
                      {state_.buffers.buffer.get(), state_.chip.chipSize})) {
@@ -345,7 +354,7 @@ int RunCli(std::span<const std::string> words, const Console& console,
   if (arguments.command == Command::List) {
     outcome = List(arguments, console);
   } else {
-    DeviceRun run(arguments, console, language);
+    DeviceRun run(arguments, console, language, environment);
     outcome = run.run();
   }
   if (arguments.json) PrintJson(console.out, arguments.name, outcome);

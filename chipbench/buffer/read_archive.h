@@ -1,0 +1,75 @@
+// Kept copies of the chip reads: the one image a user can never get back is the chip's own.
+// Every function here reports a failure by its result and never throws.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace chipbench {
+
+// $XDG_STATE_HOME/chipbench/reads, or ~/.local/state/chipbench/reads; the environment values
+// are given (nullptr: unset).
+[[nodiscard]] std::filesystem::path KeptReadsFolder(const char* stateHome, const char* home);
+
+// "YYYYMMDD-HHMMSS_<chip>_<CRC as 4 upper-case hex digits>.bin" for a local time; every
+// character of the chip name other than an ASCII letter, digit, '-', '.' or '+' becomes '_'.
+[[nodiscard]] std::string KeptReadFileName(const std::tm& localTime, std::string_view chip,
+                                           std::uint16_t crc);
+
+// One kept copy, as a list of them shows it.
+struct KeptRead {
+  std::filesystem::path path;  // opens with LoadBinaryFile
+  std::string time;            // local, "YYYY-MM-DD HH:MM:SS"
+  std::string chip;            // as in the file name
+  std::uintmax_t size = 0;
+  std::uint16_t crc = 0;
+};
+
+// What a file name says when it is one of ours; nothing for any other name.
+[[nodiscard]] std::optional<KeptRead> ParseKeptReadFileName(std::string_view name);
+
+struct KeepResult {
+  bool kept = false;
+  std::filesystem::path path;  // the copy written
+  std::string reason;          // when not kept: what failed, with the path and the system's words
+};
+
+// How many copies, and how many bytes in all, the folder keeps.
+struct KeptReadBounds {
+  std::size_t files = 50;
+  std::uintmax_t bytes = std::uintmax_t{1} << 30;
+};
+
+class ReadArchive {
+ public:
+  using Clock = std::function<std::chrono::system_clock::time_point()>;
+  explicit ReadArchive(std::filesystem::path folder, Clock clock = std::chrono::system_clock::now,
+                       KeptReadBounds bounds = {});
+
+  // Writes the image as a new copy (its folder made as needed, mode 0700), then drops the oldest
+  // copies beyond the bounds; the newest copy always stays. Files not named as ours are never
+  // touched.
+  [[nodiscard]] KeepResult keep(std::string_view chip, std::span<const std::uint8_t> image) const;
+
+  // The copies in the folder, newest first; empty when there is no folder.
+  [[nodiscard]] std::vector<KeptRead> list() const;
+
+  [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  void trim() const;
+
+  std::filesystem::path folder_;
+  Clock clock_;
+  KeptReadBounds bounds_;
+};
+
+}  // namespace chipbench
