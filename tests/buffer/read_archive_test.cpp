@@ -44,7 +44,7 @@ TEST(KeptReadFileName, NamesTimeChipAndCrc) {
       {"93C46 (5V) 16-bit", 0x0000, "20261215-090502_93C46__5V__16-bit_0000.bin"},
       {"24C02/../x", 0x00AB, "20261215-090502_24C02_.._x_00AB.bin"},
       {"a\\b:c*?\"<>|\t", 0xFFFF, "20261215-090502_a_b_c________FFFF.bin"},
-      {"Zażółć", 0xBEEF, "20261215-090502_Za________BEEF.bin"},
+      {"Zażółć", 0xBEEF, "20261215-090502_Za_________BEEF.bin"},
       {"", 0x1234, "20261215-090502___1234.bin"},
   };
   for (const auto& c : cases) {

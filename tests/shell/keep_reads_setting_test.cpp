@@ -1,0 +1,112 @@
+// The keep-reads switch: the file, the environment, and storing it without disturbing the file.
+#include "chipbench/shell/state/keep_reads_setting.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KeepReadsSettingTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("chipbench-keep-reads-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Conf(const std::optional<std::string>& text) const {
+    const fs::path path = folder_ / "chipbench.conf";
+    fs::remove(path);
+    if (text) std::ofstream(path) << *text;
+    return path.string();
+  }
+
+  std::string Text() const {
+    std::ifstream in(folder_ / "chipbench.conf", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(KeepReadsSettingTest, FileAndEnvironment) {
+  const struct {
+    const char* name;
+    std::optional<std::string> file;
+    const char* variable;
+    bool on;
+    const char* inError;  // "" for none
+  } cases[] = {
+      {"no file", std::nullopt, nullptr, true, ""},
+      {"no setting", "usb-ids = 0403:6001\n", nullptr, true, ""},
+      {"on", "keep-reads = true\n", nullptr, true, ""},
+      {"off", "usb-ids = 0403:6001\nkeep-reads = false\n", nullptr, false, ""},
+      {"off as 0", "keep-reads=0\n", nullptr, false, ""},
+      {"in another's section", "[other]\nkeep-reads = false\n", nullptr, true, ""},
+      {"malformed value", "keep-reads = maybe\n", nullptr, true, "keep-reads: \"maybe\""},
+      {"malformed line", "keep-reads\n", nullptr, true, "line 1"},
+      {"environment off", "keep-reads = true\n", "0", false, ""},
+      {"environment off, no file", std::nullopt, "0", false, ""},
+      {"environment other than 0", "keep-reads = false\n", "1", false, ""},
+      {"environment empty", std::nullopt, "", true, ""},
+  };
+  for (const auto& c : cases) {
+    const chipbench::KeepReadsSetting setting =
+        chipbench::ReadKeepReadsSetting(c.variable, Conf(c.file));
+    EXPECT_EQ(setting.on, c.on) << c.name;
+    if (*c.inError == '\0') {
+      EXPECT_EQ(setting.error, "") << c.name;
+    } else {
+      EXPECT_NE(setting.error.find(c.inError), std::string::npos)
+          << c.name << ": " << setting.error;
+    }
+  }
+}
+
+TEST_F(KeepReadsSettingTest, StoringKeepsEveryOtherLine) {
+  const struct {
+    const char* name;
+    std::optional<std::string> before;
+    bool on;
+    const char* after;
+  } cases[] = {
+      {"no file", std::nullopt, false, "keep-reads = false\n"},
+      {"empty file", "", true, "keep-reads = true\n"},
+      {"added at the end", "; mine\nusb-ids = 0403:6001\n", false,
+       "; mine\nusb-ids = 0403:6001\nkeep-reads = false\n"},
+      {"no newline at the end", "usb-ids = 0403:6001", false,
+       "usb-ids = 0403:6001\nkeep-reads = false\n"},
+      {"replaced where it stands", "usb-ids = 0403:6001\n  keep-reads=true\n# end\n", false,
+       "usb-ids = 0403:6001\nkeep-reads = false\n# end\n"},
+      {"before a section", "usb-ids = 0403:6001\n[other]\nkeep-reads = x\n", false,
+       "usb-ids = 0403:6001\nkeep-reads = false\n[other]\nkeep-reads = x\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = Conf(c.before);
+    EXPECT_EQ(chipbench::StoreKeepReadsSetting(path, c.on), "") << c.name;
+    EXPECT_EQ(Text(), c.after) << c.name;
+    EXPECT_EQ(chipbench::ReadKeepReadsSetting(nullptr, path).on, c.on) << c.name;
+  }
+}
+
+TEST_F(KeepReadsSettingTest, StoringMakesTheFolder) {
+  const fs::path path = folder_ / "config/chipbench/chipbench.conf";
+  EXPECT_EQ(chipbench::StoreKeepReadsSetting(path.string(), false), "");
+  EXPECT_FALSE(chipbench::ReadKeepReadsSetting(nullptr, path.string()).on);
+}
+
+TEST_F(KeepReadsSettingTest, AFileThatCannotBeWrittenIsAReason) {
+  std::ofstream(folder_ / "file") << "x";
+  const std::string path = (folder_ / "file/chipbench.conf").string();
+  EXPECT_NE(chipbench::StoreKeepReadsSetting(path, false), "");
+}
+
+}  // namespace
