@@ -75,16 +75,23 @@ class CliEndToEnd : public testing::Test {
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
   // Runs the program with MORVA_EMULATOR set to `setting`, in English, stdin from /dev/null
-  // and both outputs to files. {dir} in the arguments stands for the test folder.
-  static Result Cli(const std::string& setting, std::string arguments) {
-    for (std::size_t at; (at = arguments.find("{dir}")) != std::string::npos;) {
-      arguments.replace(at, 5, folder_.string());
+  // and both outputs to files, with its home in the test folder; `environment` adds NAME=value
+  // words. {dir} in the arguments and the environment stands for the test folder.
+  static Result Cli(const std::string& setting, std::string arguments,
+                    std::string environment = "") {
+    for (std::string* text : {&arguments, &environment}) {
+      for (std::size_t at; (at = text->find("{dir}")) != std::string::npos;) {
+        text->replace(at, 5, folder_.string());
+      }
     }
     const fs::path out = folder_ / "stdout";
     const fs::path err = folder_ / "stderr";
-    const std::string command = "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C MORVA_EMULATOR='" +
-                                setting + "' '" CHIPBENCH_CLI_BINARY "' " + arguments + " >'" +
-                                out.string() + "' 2>'" + err.string() + "' </dev/null";
+    const std::string command =
+        "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u XDG_STATE_HOME -u XDG_CONFIG_HOME -u "
+        "CHIPBENCH_KEEP_READS LANG=C HOME='" +
+        (folder_ / "home").string() + "' " + environment + " MORVA_EMULATOR='" + setting +
+        "' '" CHIPBENCH_CLI_BINARY "' " + arguments + " >'" + out.string() + "' 2>'" +
+        err.string() + "' </dev/null";
     const int status = std::system(command.c_str());
     Result run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -395,6 +402,50 @@ TEST_F(CliEndToEnd, MessagesFollowTheLanguage) {
   const testsupport::CommandOutcome run = testsupport::RunCommand(command);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "Speicher ist leer.\n");
+}
+
+// Every successful read leaves a copy in the state folder unless the user said otherwise; a copy
+// that cannot be made is said on stderr and the read still succeeds.
+TEST_F(CliEndToEnd, ReadKeepsACopy) {
+  std::ofstream(folder_ / "plain-file") << "x";
+  fs::create_directories(folder_ / "config-off/chipbench");
+  std::ofstream(folder_ / "config-off/chipbench/chipbench.conf")
+      << "usb-ids = 0403:6001\nkeep-reads = false\n";
+  const struct {
+    const char* name;
+    const char* environment;
+    const char* folder;  // where the copy goes, "" for nowhere
+    const char* inErr;   // "" for an empty stderr
+  } cases[] = {
+      {"home", "HOME={dir}/keep-home", "keep-home/.local/state/chipbench/reads", ""},
+      {"state home", "XDG_STATE_HOME={dir}/keep-state", "keep-state/chipbench/reads", ""},
+      {"off for one run", "HOME={dir}/keep-off CHIPBENCH_KEEP_READS=0", "", ""},
+      {"off in the file", "HOME={dir}/keep-conf XDG_CONFIG_HOME={dir}/config-off", "", ""},
+      {"state folder unwritable", "XDG_STATE_HOME={dir}/plain-file", "",
+       "no copy of the read kept: cannot create "},
+  };
+  for (const auto& c : cases) {
+    const Result run =
+        Cli("chip=24C02,supply=5,fill=pattern", "read 24C02 {dir}/kept.bin", c.environment);
+    EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(ReadText(folder_ / "kept.bin").size(), 256U) << c.name;
+    if (*c.inErr == '\0') {
+      EXPECT_EQ(run.err, "") << c.name;
+    } else {
+      EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.name << ": " << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+    }
+    if (*c.folder == '\0') continue;
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(folder_ / c.folder))
+      copies.push_back(entry.path());
+    ASSERT_EQ(copies.size(), 1U) << c.name;
+    const std::string name = copies[0].filename();
+    EXPECT_NE(name.find("_24C02__5V__"), std::string::npos) << name;
+    EXPECT_EQ(ReadText(copies[0]), ReadText(folder_ / "kept.bin")) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(folder_ / "keep-off/.local/state")) << "off for one run";
+  EXPECT_FALSE(fs::exists(folder_ / "keep-conf/.local/state")) << "off in the file";
 }
 
 // The largest chip, once: a whole 16 MiB read into a file.
