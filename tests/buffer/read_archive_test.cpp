@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chipbench/buffer/crc16.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -97,19 +98,6 @@ std::vector<std::uint8_t> FileBytes(const fs::path& path) {
 
 class ReadArchiveTest : public testing::Test {
  protected:
-  void SetUp() override {
-    root_ =
-        fs::temp_directory_path() / ("chipbench-archive-" + std::to_string(::getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root_, ignored);
-  }
-
   // A clock that moves on one second at every read.
   ReadArchive::Clock Ticking() {
     return [this] { return std::chrono::system_clock::from_time_t(1'800'000'000 + ticks_++); };
@@ -123,7 +111,8 @@ class ReadArchiveTest : public testing::Test {
     return names;
   }
 
-  fs::path root_;
+  testsupport::ScratchFolder scratch_;
+  const fs::path root_ = scratch_.path();
   std::int64_t ticks_ = 0;
 };
 
@@ -149,6 +138,9 @@ TEST_F(ReadArchiveTest, KeepsTheImageAndListsIt) {
 }
 
 TEST_F(ReadArchiveTest, MakesEveryMissingFolderPrivate) {
+  // A folder of the user's as they usually are, open to read.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
   const ReadArchive archive(root_ / "state/chipbench/reads", Ticking());
   ASSERT_TRUE(archive.keep("W25Q64", Image(16, 0)).kept);
   for (const fs::path& folder : {root_ / "state", root_ / "state/chipbench", archive.folder()}) {

@@ -1,11 +1,12 @@
 #include "chipbench/cli/image_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -18,12 +19,6 @@ constexpr std::uint32_t kLargestChip = 16 * 1024 * 1024;
 
 class ImageFile : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("chipbench-image-file-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   // A file of `size` bytes that takes no disk: all of it a hole that reads as zeros.
   fs::path Sparse(const char* name, std::uintmax_t size) {
     const fs::path path = folder_ / name;
@@ -32,7 +27,8 @@ class ImageFile : public testing::Test {
     return path;
   }
 
-  fs::path folder_;
+  testsupport::ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.path();
 };
 
 // A 1 TiB file once ended the program with bad_alloc: sizes are checked before anything is

@@ -2,7 +2,6 @@
 #include "chipbench/shell/state/keep_reads_setting.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,18 +9,14 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class KeepReadsSettingTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("chipbench-keep-reads-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Conf(const std::optional<std::string>& text) const {
     const fs::path path = folder_ / "chipbench.conf";
     fs::remove(path);
@@ -34,7 +29,8 @@ class KeepReadsSettingTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  fs::path folder_;
+  testsupport::ScratchFolder scratch_;
+  const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(KeepReadsSettingTest, FileAndEnvironment) {

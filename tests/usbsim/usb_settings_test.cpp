@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "common/d2xx/usb_settings.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -67,13 +66,8 @@ const SettingsCase kCases[] = {
 
 class UsbSettingsTable : public testing::TestWithParam<SettingsCase> {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("usb_settings_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
-  std::filesystem::path dir_;
+  testsupport::ScratchFolder scratch_;
+  const std::filesystem::path dir_ = scratch_.path();
 };
 
 TEST_P(UsbSettingsTable, TheEnvironmentFirstThenTheFileThenTheBuildAndErrorsNameTheSetting) {
