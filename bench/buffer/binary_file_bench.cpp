@@ -8,12 +8,12 @@
 
 #include "chipbench/buffer/binary_file.h"
 
+#include "bench/buffer/largest_chip_image.h"
+
 namespace chipbench {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint32_t kLargestChip = 16777216;
 
 struct Bench {
   fs::path folder;

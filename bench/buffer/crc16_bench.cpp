@@ -10,23 +10,13 @@
 #include "chipbench/buffer/crc16_edit.h"
 #include "chipbench/buffer/crc16_variants.h"
 
+#include "bench/buffer/largest_chip_image.h"
+
 namespace chipbench {
 namespace {
 
-constexpr std::size_t kLargestChip = 16777216;
-
-const std::vector<std::uint8_t>& Image() {
-  static const std::vector<std::uint8_t> image = [] {
-    std::vector<std::uint8_t> bytes(kLargestChip);
-    std::mt19937 random(1);
-    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
-    return bytes;
-  }();
-  return image;
-}
-
 void Memcpy16MB(benchmark::State& state) {
-  const std::vector<std::uint8_t>& image = Image();
+  const std::vector<std::uint8_t>& image = LargestChipImage();
   std::vector<std::uint8_t> copy(image.size());
   for (auto _ : state) {
     std::memcpy(copy.data(), image.data(), image.size());
@@ -39,7 +29,7 @@ BENCHMARK(Memcpy16MB)->Unit(benchmark::kMillisecond);
 
 template <std::uint16_t (*Method)(const std::uint8_t*, std::size_t)>
 void Crc16Over16MB(benchmark::State& state) {
-  const std::vector<std::uint8_t>& image = Image();
+  const std::vector<std::uint8_t>& image = LargestChipImage();
   for (auto _ : state) benchmark::DoNotOptimize(Method(image.data(), image.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }

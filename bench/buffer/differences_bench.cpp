@@ -8,32 +8,22 @@
 
 #include "chipbench/buffer/differences.h"
 
+#include "bench/buffer/largest_chip_image.h"
+
 namespace chipbench {
 namespace {
 
-constexpr std::uint32_t kLargestChip = 16777216;
-
-const std::vector<std::uint8_t>& Image() {
-  static const std::vector<std::uint8_t> image = [] {
-    std::vector<std::uint8_t> bytes(kLargestChip);
-    std::mt19937 random(1);
-    for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
-    return bytes;
-  }();
-  return image;
-}
-
 // The image with `count` bytes changed at random places.
 std::vector<std::uint8_t> Changed(std::uint32_t count) {
-  std::vector<std::uint8_t> copy = Image();
+  std::vector<std::uint8_t> copy = LargestChipImage();
   std::mt19937 random(2);
   for (std::uint32_t i = 0; i < count; ++i) copy[random() % kLargestChip] ^= 0x5A;
   return copy;
 }
 
 void Memcmp16MB(benchmark::State& state) {
-  const std::vector<std::uint8_t>& image = Image();
-  const std::vector<std::uint8_t> same = Image();
+  const std::vector<std::uint8_t>& image = LargestChipImage();
+  const std::vector<std::uint8_t> same = LargestChipImage();
   for (auto _ : state)
     benchmark::DoNotOptimize(std::memcmp(image.data(), same.data(), image.size()));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
@@ -41,7 +31,7 @@ void Memcmp16MB(benchmark::State& state) {
 BENCHMARK(Memcmp16MB)->Unit(benchmark::kMillisecond);
 
 void Compare16MB(benchmark::State& state) {
-  const std::vector<std::uint8_t>& image = Image();
+  const std::vector<std::uint8_t>& image = LargestChipImage();
   const std::vector<std::uint8_t> other = Changed(static_cast<std::uint32_t>(state.range(0)));
   for (auto _ : state) {
     const Differences differences(image.data(), kLargestChip, other.data(), kLargestChip);
@@ -53,8 +43,8 @@ BENCHMARK(Compare16MB)->Arg(0)->Arg(1)->Arg(100000)->Unit(benchmark::kMillisecon
 
 // From the first byte to the last, the only two differences.
 void NextDifferenceAcross16MB(benchmark::State& state) {
-  const std::vector<std::uint8_t>& image = Image();
-  std::vector<std::uint8_t> other = Image();
+  const std::vector<std::uint8_t>& image = LargestChipImage();
+  std::vector<std::uint8_t> other = LargestChipImage();
   other.front() ^= 1;
   other.back() ^= 1;
   const Differences differences(image.data(), kLargestChip, other.data(), kLargestChip);
@@ -68,7 +58,7 @@ BENCHMARK(NextDifferenceAcross16MB)->Unit(benchmark::kMicrosecond);
 
 // The 19 visible rows' marks with 100,000 differences in the image.
 void VisibleMarks(benchmark::State& state) {
-  const std::vector<std::uint8_t>& image = Image();
+  const std::vector<std::uint8_t>& image = LargestChipImage();
   const std::vector<std::uint8_t> other = Changed(100000);
   const Differences differences(image.data(), kLargestChip, other.data(), kLargestChip);
   std::uint32_t top = 0;

@@ -8,10 +8,10 @@
 
 #include "chipbench/buffer/edit_history.h"
 
+#include "bench/buffer/largest_chip_image.h"
+
 namespace chipbench {
 namespace {
-
-constexpr std::uint32_t kLargestChip = 16777216;
 
 void UndoMemoryOfThousandCellEdits(benchmark::State& state) {
   std::vector<std::uint8_t> image(kLargestChip, 0xFF);
