@@ -215,37 +215,20 @@ class FtdiBackend final : public Backend {
 
   // Opens the device at that place in the list as the bus stands now, as D2XX does.
   Status open(std::uint32_t index, Handle& handle) override {
-    handle = kNoHandle;
-    if (!settings_.error.empty()) return kBadSetting;
-    Listed chosen;
-    {
-      std::lock_guard lock(mutex_);
-      if (!relist()) return kIoError;
-      if (index >= listed_.size()) return kDeviceNotFound;
-      chosen = listed_[index];
-      libusb_ref_device(chosen.device);
-    }
-    const Status status = openListed(chosen, handle);
-    libusb_unref_device(chosen.device);
-    return status;
+    return openFound(
+        [index](const std::vector<Listed>& listed) {
+          return index < listed.size() ? listed.begin() + index : listed.end();
+        },
+        handle);
   }
 
   Status openLocation(std::string_view path, Handle& handle) override {
-    handle = kNoHandle;
-    if (!settings_.error.empty()) return kBadSetting;
-    Listed chosen;
-    {
-      std::lock_guard lock(mutex_);
-      if (!relist()) return kIoError;
-      const auto it = std::find_if(listed_.begin(), listed_.end(),
-                                   [path](const Listed& listed) { return listed.path == path; });
-      if (it == listed_.end()) return kDeviceNotFound;
-      chosen = *it;
-      libusb_ref_device(chosen.device);
-    }
-    const Status status = openListed(chosen, handle);
-    libusb_unref_device(chosen.device);
-    return status;
+    return openFound(
+        [path](const std::vector<Listed>& listed) {
+          return std::find_if(listed.begin(), listed.end(),
+                              [path](const Listed& device) { return device.path == path; });
+        },
+        handle);
   }
 
   Status describe(std::uint32_t index, DeviceInfo& info) override {
@@ -420,6 +403,26 @@ class FtdiBackend final : public Backend {
   void pause(std::chrono::milliseconds duration) override { options_.pause(duration); }
 
  private:
+  // Lists the bus afresh and opens the device `pick` finds in it; the list's lock is not held
+  // while the device is opened.
+  template <typename Pick>
+  Status openFound(const Pick& pick, Handle& handle) {
+    handle = kNoHandle;
+    if (!settings_.error.empty()) return kBadSetting;
+    Listed chosen;
+    {
+      std::lock_guard lock(mutex_);
+      if (!relist()) return kIoError;
+      const auto it = pick(std::as_const(listed_));
+      if (it == listed_.end()) return kDeviceNotFound;
+      chosen = *it;
+      libusb_ref_device(chosen.device);
+    }
+    const Status status = openListed(chosen, handle);
+    libusb_unref_device(chosen.device);
+    return status;
+  }
+
   std::shared_ptr<Device> find(Handle handle) {
     std::lock_guard lock(mutex_);
     const auto it = open_.find(handle);
