@@ -24,10 +24,16 @@ class NullPort final : public UiPort {
   void setHexCell(int, int, std::string_view) override {}
   void setScrollBar(const ScrollBarState&) override {}
   void focusHexView() override {}
+  void showHexMarks(std::span<const HexRowMarks>) override {}
+  void setStatus(StatusPart, std::string_view) override {}
+  void copyToClipboard(std::string_view) override {}
   Answer showMessage(const Message&) override { return Answer::Ok; }
   std::optional<std::string> askFileName(const FileDialogRequest&) override { return {}; }
   void runFillDialog(FillDialog&) override {}
   void runAboutDialog(const AboutTexts&) override {}
+  void runGoToDialog(GoToDialog&) override {}
+  void runFindDialog(FindDialog&) override {}
+  void runRecentReadsDialog(RecentReadsDialog&) override {}
   void runProgressDialog(ProgressDialog&) override {}
   void setProgressLabel(std::string_view) override {}
   void setProgressRange(std::uint32_t) override {}

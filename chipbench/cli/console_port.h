@@ -63,11 +63,17 @@ class ConsolePort final : public UiPort {
   void setHexCell(int /*row*/, int /*column*/, std::string_view /*text*/) override {}
   void setScrollBar(const ScrollBarState& /*scrollBar*/) override {}
   void focusHexView() override {}
+  void showHexMarks(std::span<const HexRowMarks> /*rows*/) override {}
+  void setStatus(StatusPart /*part*/, std::string_view /*text*/) override {}
+  void copyToClipboard(std::string_view /*text*/) override {}
   std::optional<std::string> askFileName(const FileDialogRequest& /*request*/) override {
     return std::nullopt;
   }
   void runFillDialog(FillDialog& /*dialog*/) override {}
   void runAboutDialog(const AboutTexts& /*texts*/) override {}
+  void runGoToDialog(GoToDialog& /*dialog*/) override {}
+  void runFindDialog(FindDialog& /*dialog*/) override {}
+  void runRecentReadsDialog(RecentReadsDialog& /*dialog*/) override {}
   void closeWindow() override {}
 
  private:

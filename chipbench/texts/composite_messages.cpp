@@ -75,6 +75,22 @@ std::string CommErrorMessage(Language language, std::string_view codeText) {
   return text;
 }
 
+std::string FillIn(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string filled;
+  filled.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    const auto index = static_cast<std::size_t>(next - '1');
+    if (text[i] == '%' && next >= '1' && next <= '9' && index < values.size()) {
+      filled += values.begin()[index];
+      ++i;
+    } else {
+      filled += text[i];
+    }
+  }
+  return filled;
+}
+
 std::string FillLimitMessage(Language language, std::uint32_t lastAddress) {
   // "%.4X%.4X" of the high and low halves is the whole address in eight digits.
   return Text(TextKey::MSG_FILL_STOP_TOO_HIGH, language) + ' ' + HexText(lastAddress, 8);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,11 @@ using FirmwareCharacters = std::array<char, 3>;
 
 // The Fill end address lies beyond the chip, whose last address is given.
 [[nodiscard]] std::string FillLimitMessage(Language language, std::uint32_t lastAddress);
+
+// A catalogue text with %1 to %9 replaced by the values in order; a placeholder without a value
+// stays as it is.
+[[nodiscard]] std::string FillIn(std::string_view text,
+                                 std::initializer_list<std::string_view> values);
 
 // The About box text with the program version.
 [[nodiscard]] std::string AboutText(Language language);

@@ -14,8 +14,8 @@ using RowIndex = std::array<const TextRow*, kTextKeyCount>;
 const RowIndex& Rows() {
   static const RowIndex index = [] {
     RowIndex rows{};
-    for (std::span<const TextRow> table :
-         {WindowTextRows(), MessageTextRows(), DialogTextRows(), DetailTextRows()}) {
+    for (std::span<const TextRow> table : {WindowTextRows(), MessageTextRows(), DialogTextRows(),
+                                           DetailTextRows(), EditingTextRows()}) {
       for (const TextRow& row : table) rows[static_cast<std::size_t>(row.key)] = &row;
     }
     return rows;

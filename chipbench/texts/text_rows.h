@@ -21,5 +21,6 @@ struct TextRow {
 [[nodiscard]] std::span<const TextRow> MessageTextRows();
 [[nodiscard]] std::span<const TextRow> DialogTextRows();
 [[nodiscard]] std::span<const TextRow> DetailTextRows();
+[[nodiscard]] std::span<const TextRow> EditingTextRows();
 
 }  // namespace chipbench

@@ -241,4 +241,16 @@ void MainWindow::closeWindow() {
   close();
 }
 
+void MainWindow::showHexMarks(std::span<const HexRowMarks> /*rows*/) {}
+
+void MainWindow::setStatus(StatusPart /*part*/, std::string_view /*text*/) {}
+
+void MainWindow::copyToClipboard(std::string_view /*text*/) {}
+
+void MainWindow::runGoToDialog(GoToDialog& /*dialog*/) {}
+
+void MainWindow::runFindDialog(FindDialog& /*dialog*/) {}
+
+void MainWindow::runRecentReadsDialog(RecentReadsDialog& /*dialog*/) {}
+
 }  // namespace chipbench::ui

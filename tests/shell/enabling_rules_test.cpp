@@ -9,10 +9,11 @@ namespace {
 
 using testsupport::Shell;
 
-const std::set<CommandId> kAlways{CommandId::Open,    CommandId::Exit,   CommandId::Polish,
-                                  CommandId::English, CommandId::German, CommandId::Croatian,
-                                  CommandId::About};
-const std::set<CommandId> kWithChip{CommandId::SaveAs, CommandId::Fill, CommandId::Swap};
+const std::set<CommandId> kAlways{CommandId::Open,    CommandId::Exit,        CommandId::Polish,
+                                  CommandId::English, CommandId::German,      CommandId::Croatian,
+                                  CommandId::About,   CommandId::RecentReads, CommandId::KeepReads};
+const std::set<CommandId> kWithChip{CommandId::SaveAs, CommandId::Fill, CommandId::Swap,
+                                    CommandId::GoTo,   CommandId::Find, CommandId::CompareWithFile};
 const std::set<CommandId> kOnline{CommandId::Detect, CommandId::ProgrammerVersion};
 const std::set<CommandId> kChipAndOnline{CommandId::Blank, CommandId::Read, CommandId::Program,
                                          CommandId::Verify, CommandId::Erase};
@@ -41,6 +42,7 @@ TEST(EnablingRules, EachCommandAndControlByProgrammerAndChip) {
     for (const MenuPopup& popup : kMenu) {
       for (const MenuItem& item : popup.items) {
         const CommandId command = item.command;
+        // The rest need an edit to undo, a selection, a search or differences: none yet.
         bool expected = kAlways.contains(command);
         if (kWithChip.contains(command)) expected = c.chip;
         if (kOnline.contains(command)) expected = c.online;

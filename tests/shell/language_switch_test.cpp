@@ -16,10 +16,11 @@ constexpr Language kLanguages[] = {Language::Polish, Language::German, Language:
 CommandId OnlyCheckedItem(const testsupport::RecordingPort& ui) {
   int count = 0;
   CommandId checked{};
-  for (const auto& [command, on] : ui.commandChecked) {
-    if (on) {
+  for (const MenuItem& item : kLanguageItems) {
+    const auto found = ui.commandChecked.find(item.command);
+    if (found != ui.commandChecked.end() && found->second) {
       ++count;
-      checked = command;
+      checked = item.command;
     }
   }
   EXPECT_EQ(count, 1);
@@ -49,7 +50,7 @@ TEST(LanguageSwitch, EveryWindowTextFollowsTheCatalogue) {
         EXPECT_EQ(shell.ui.commandTexts[item.command], text(item.text));
       }
     }
-    EXPECT_EQ(shell.ui.commandTexts.size(), 17U);
+    EXPECT_EQ(shell.ui.commandTexts.size(), 31U);
     for (const auto& button : kToolbar) {
       if (button) {
         EXPECT_EQ(shell.ui.toolbarTexts[button->command], text(button->text));

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "chipbench/shell/commands/fill_dialog.h"
+#include "chipbench/shell/commands/find_dialog.h"
+#include "chipbench/shell/commands/goto_dialog.h"
+#include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/operations/ui_gate.h"
 #include "chipbench/shell/operations/ui_task_queue.h"
@@ -35,6 +38,9 @@ class RecordingPort final : public UiPort {
   std::map<ControlId, std::vector<std::string>> comboItems;
   std::map<ControlId, int> comboSelection;
   std::vector<std::vector<std::string>> rows;  // 18 cell texts per row
+  std::vector<HexRowMarks> marks;              // one per shown row
+  std::map<StatusPart, std::string> status;
+  std::string clipboard;
   ScrollBarState scrollBar;
   int hexViewFocused = 0;
   int rowBuilds = 0;
@@ -52,12 +58,22 @@ class RecordingPort final : public UiPort {
   std::vector<AboutTexts> aboutBoxes;
   std::vector<FillDialogTexts> fillDialogs;
   std::vector<FillFields> fillInitialFields;
+  std::vector<GoToDialogTexts> goToDialogs;
+  std::vector<std::string> goToInitialAddresses;
+  std::vector<FindDialogTexts> findDialogs;
+  std::vector<FindFields> findInitialFields;
+  std::vector<RecentReadsTexts> recentReadsDialogs;
+  std::vector<std::vector<RecentReadRow>> recentReadsRows;
 
   // The script: answers to questions (Yes when it runs out), file names (cancel when it runs
   // out), and the fields typed into the Fill dialog before each OK (cancel when it runs out).
   std::deque<Answer> answers;
   std::deque<std::optional<std::string>> fileNames;
   std::deque<FillFields> fillEntries;
+  // The same for Go to (the address typed), Find (the fields) and Recent reads (the row opened).
+  std::deque<std::string> goToEntries;
+  std::deque<FindFields> findEntries;
+  std::deque<std::size_t> recentReadsChoices;
 
   [[nodiscard]] bool enabled(CommandId command) const {
     const auto found = commandEnabled.find(command);
@@ -115,6 +131,11 @@ class RecordingPort final : public UiPort {
   }
   void setScrollBar(const ScrollBarState& state) override { scrollBar = state; }
   void focusHexView() override { ++hexViewFocused; }
+  void showHexMarks(std::span<const HexRowMarks> shown) override {
+    marks.assign(shown.begin(), shown.end());
+  }
+  void setStatus(StatusPart part, std::string_view text) override { status[part] = text; }
+  void copyToClipboard(std::string_view text) override { clipboard = text; }
 
   Answer showMessage(const Message& message) override {
     messages.push_back(message);
@@ -141,6 +162,33 @@ class RecordingPort final : public UiPort {
     }
   }
   void runAboutDialog(const AboutTexts& about) override { aboutBoxes.push_back(about); }
+  void runGoToDialog(GoToDialog& dialog) override {
+    goToDialogs.push_back(dialog.texts());
+    goToInitialAddresses.push_back(dialog.initialAddress());
+    while (!goToEntries.empty()) {
+      const std::string address = goToEntries.front();
+      goToEntries.pop_front();
+      if (dialog.accept(address)) return;
+    }
+  }
+  void runFindDialog(FindDialog& dialog) override {
+    findDialogs.push_back(dialog.texts());
+    findInitialFields.push_back(dialog.initialFields());
+    while (!findEntries.empty()) {
+      const FindFields fields = findEntries.front();
+      findEntries.pop_front();
+      if (dialog.accept(fields)) return;
+    }
+  }
+  void runRecentReadsDialog(RecentReadsDialog& dialog) override {
+    recentReadsDialogs.push_back(dialog.texts());
+    recentReadsRows.push_back(dialog.rows());
+    while (!recentReadsChoices.empty()) {
+      const std::size_t row = recentReadsChoices.front();
+      recentReadsChoices.pop_front();
+      if (dialog.open(row)) return;
+    }
+  }
   void closeWindow() override { closed = true; }
 
   // The test thread stands for the user-interface thread: it runs the workers' tasks while a

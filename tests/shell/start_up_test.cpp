@@ -18,10 +18,11 @@ std::string Caption(Language language) {
 
 int CheckedLanguageItems(const testsupport::RecordingPort& ui, CommandId* which) {
   int count = 0;
-  for (const auto& [command, on] : ui.commandChecked) {
-    if (!on) continue;
+  for (const MenuItem& item : kLanguageItems) {
+    const auto found = ui.commandChecked.find(item.command);
+    if (found == ui.commandChecked.end() || !found->second) continue;
     ++count;
-    *which = command;
+    *which = item.command;
   }
   return count;
 }

@@ -3,11 +3,16 @@
 #include <string>
 
 #include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/detect.h"
 #include "chipbench/shell/commands/device_commands.h"
+#include "chipbench/shell/commands/edit_commands.h"
 #include "chipbench/shell/commands/file_commands.h"
 #include "chipbench/shell/commands/fill_dialog.h"
-#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/commands/find_dialog.h"
+#include "chipbench/shell/commands/goto_dialog.h"
+#include "chipbench/shell/commands/kept_reads.h"
+#include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
@@ -19,9 +24,7 @@ namespace chipbench {
 namespace {
 
 void Swap(AppState& state, UiPort& ui) {
-  SwapBytePairs(state.buffers, state.chip.chipSize);
-  ShowChecksum(state, ui);
-  ScrollHexView(state, ui, ScrollRequest::Redraw);
+  ChangeWholeBuffer(state, ui, [&state] { SwapBytePairs(state.buffers, state.chip.chipSize); });
 }
 
 }  // namespace
@@ -69,6 +72,38 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
       return ChipCommand(state, ui, OperationKind::OpErase);
     case CommandId::ProgrammerVersion:
       return ProgrammerVersionBox(state, ui);
+    case CommandId::Undo:
+      return UndoCommand(state, ui);
+    case CommandId::Redo:
+      return RedoCommand(state, ui);
+    case CommandId::Copy:
+      return CopyCommand(state, ui, CopyForm::HexText);
+    case CommandId::CopyAsText:
+      return CopyCommand(state, ui, CopyForm::Characters);
+    case CommandId::GoTo: {
+      GoToDialog dialog(state, ui);
+      return ui.runGoToDialog(dialog);
+    }
+    case CommandId::Find: {
+      FindDialog dialog(state, ui);
+      return ui.runFindDialog(dialog);
+    }
+    case CommandId::FindNext:
+      return FindAgainCommand(state, ui, SearchDirection::Forward);
+    case CommandId::FindPrevious:
+      return FindAgainCommand(state, ui, SearchDirection::Backward);
+    case CommandId::CompareWithFile:
+      return CompareWithFileCommand(state, ui);
+    case CommandId::NextDifference:
+      return DifferenceCommand(state, ui, DifferenceStep::Next);
+    case CommandId::PreviousDifference:
+      return DifferenceCommand(state, ui, DifferenceStep::Previous);
+    case CommandId::UseChipData:
+      return UseChipDataCommand(state, ui);
+    case CommandId::RecentReads:
+      return RecentReadsCommand(state, ui);
+    case CommandId::KeepReads:
+      return ToggleKeepReadsCommand(state, ui);
   }
 }
 

@@ -30,11 +30,11 @@ void ResetViewIfChipSelected(AppState& state, UiPort& ui) {
 
 FileDialogRequest OpenFileRequest() {
   // "*.*" would hide every file without a point in its name, as dumps often are here.
-  return {FileDialogKind::Open, {"All Files (*)", "Binary Files (*.bin)"}, "bin"};
+  return {FileDialogKind::Open, {"All Files (*)", "Binary Files (*.bin)"}, "bin", {}};
 }
 
 FileDialogRequest SaveFileRequest() {
-  return {FileDialogKind::SaveAs, {"Binary Files (*.bin)"}, "bin"};
+  return {FileDialogKind::SaveAs, {"Binary Files (*.bin)"}, "bin", {}};
 }
 
 void OpenFileCommand(AppState& state, UiPort& ui) {

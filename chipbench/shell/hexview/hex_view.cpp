@@ -1,8 +1,11 @@
 #include "chipbench/shell/hexview/hex_view.h"
 
+#include <array>
+
 #include "chipbench/buffer/crc16.h"
-#include "chipbench/buffer/crc16_edit.h"
 #include "chipbench/link/transport.h"
+#include "chipbench/shell/hexview/buffer_changes.h"
+#include "chipbench/shell/hexview/hex_marks.h"
 
 namespace chipbench {
 
@@ -17,17 +20,18 @@ void ShowRows(AppState& state, UiPort& ui) {
   view.shownRows =
       BuildHexRows(state.buffers.buffer.get(), state.chip.chipSize, view.topRow, view.rows);
   ui.showHexRows({view.rows.data(), view.shownRows});
-}
-
-void ShowCrc(AppState& state, UiPort& ui, std::uint16_t crc) {
-  state.view.shownCrc = crc;
-  ui.setText(ControlId::CrcValue, ChecksumText(crc));
+  ShowHexMarks(state, ui);
 }
 
 }  // namespace
 
+void ShowCrcValue(AppState& state, UiPort& ui, std::uint16_t crc) {
+  state.view.shownCrc = crc;
+  ui.setText(ControlId::CrcValue, ChecksumText(crc));
+}
+
 void ShowChecksum(AppState& state, UiPort& ui) {
-  ShowCrc(state, ui, Crc16(state.buffers.buffer.get(), state.chip.chipSize));
+  ShowCrcValue(state, ui, Crc16(state.buffers.buffer.get(), state.chip.chipSize));
 }
 
 void ResetHexView(AppState& state, UiPort& ui) {
@@ -52,6 +56,7 @@ void ScrollHexView(AppState& state, UiPort& ui, ScrollRequest request,
 void ClearHexView(AppState& state, UiPort& ui) {
   state.view.shownRows = 0;
   ui.showHexRows({});
+  ui.showHexMarks({});
 }
 
 void WheelHexView(AppState& state, UiPort& ui, int delta) {
@@ -85,22 +90,15 @@ void CommitCellEdit(AppState& state, UiPort& ui, std::string_view text) {
       (view.topRow + static_cast<std::uint32_t>(view.editRow)) * kBytesPerRow;
   const std::uint32_t address = rowAddress + static_cast<std::uint32_t>(view.editColumn) - 1;
   if (address >= state.chip.chipSize) return;
-  std::uint8_t& byte = state.buffers.buffer[address];
-  const std::uint8_t old = byte;
-  byte = value;
 
   // The cell keeps what was typed (a point stays visible) until the rows are next built.
   HexRow& row = view.rows[static_cast<std::size_t>(view.editRow)];
   row.bytes[static_cast<std::size_t>(view.editColumn - 1)] = {shown[0], shown[1]};
+  const std::array<std::uint8_t, 1> bytes{value};
+  ReplaceBufferBytes(state, ui, address, bytes, RowRedraw::Keep);
   RebuildCharacters(state.buffers.buffer.get(), rowAddress, row);
   ui.setHexCell(view.editRow, view.editColumn, shown);
   ui.setHexCell(view.editRow, kCharacterColumn, row.cell(kCharacterColumn));
-
-  if (view.shownCrc) {
-    ShowCrc(state, ui, Crc16AfterEdit(*view.shownCrc, state.chip.chipSize, address, old, value));
-  } else {
-    ShowChecksum(state, ui);
-  }
 }
 
 void CancelCellEdit(AppState& state) {

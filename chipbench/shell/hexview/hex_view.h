@@ -15,6 +15,9 @@ namespace chipbench {
 // The CRC-16 of the chip's part of the image into the CRC label.
 void ShowChecksum(AppState& state, UiPort& ui);
 
+// A CRC worked out elsewhere into the CRC label.
+void ShowCrcValue(AppState& state, UiPort& ui, std::uint16_t crc);
+
 // The view for the current chip size from its first row, and the CRC.
 void ResetHexView(AppState& state, UiPort& ui);
 

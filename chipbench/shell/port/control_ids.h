@@ -50,12 +50,28 @@ enum class CommandId : std::uint16_t {
   Croatian = 1075,
   About = 1076,
   ProgrammerVersion = 1077,
+  Undo = 1078,
+  Redo = 1079,
+  Copy = 1080,
+  CopyAsText = 1081,
+  GoTo = 1082,
+  Find = 1083,
+  FindNext = 1084,
+  FindPrevious = 1085,
+  CompareWithFile = 1086,
+  NextDifference = 1087,
+  PreviousDifference = 1088,
+  UseChipData = 1089,
+  RecentReads = 1090,
+  KeepReads = 1091,
 };
 
-// The five menu popups, by position, with their items: each a command and its text.
+// The five menu popups, by position, with their items: each a command and its text, and
+// whether a separator line comes before it.
 struct MenuItem {
   CommandId command;
   TextKey text;
+  bool separatorBefore = false;
 };
 
 struct MenuPopup {
@@ -63,11 +79,27 @@ struct MenuPopup {
   std::span<const MenuItem> items;
 };
 
-inline constexpr MenuItem kFileItems[] = {{CommandId::Open, TextKey::MENU_OPEN},
-                                          {CommandId::SaveAs, TextKey::MENU_SAVE_AS},
-                                          {CommandId::Exit, TextKey::MENU_EXIT}};
-inline constexpr MenuItem kEditItems[] = {{CommandId::Fill, TextKey::MENU_FILL},
-                                          {CommandId::Swap, TextKey::MENU_SWAP}};
+inline constexpr MenuItem kFileItems[] = {
+    {CommandId::Open, TextKey::MENU_OPEN},
+    {CommandId::SaveAs, TextKey::MENU_SAVE_AS},
+    {CommandId::RecentReads, TextKey::MENU_RECENT_READS, true},
+    {CommandId::KeepReads, TextKey::MENU_KEEP_READS},
+    {CommandId::Exit, TextKey::MENU_EXIT, true}};
+inline constexpr MenuItem kEditItems[] = {
+    {CommandId::Fill, TextKey::MENU_FILL},
+    {CommandId::Swap, TextKey::MENU_SWAP},
+    {CommandId::Undo, TextKey::MENU_UNDO, true},
+    {CommandId::Redo, TextKey::MENU_REDO},
+    {CommandId::Copy, TextKey::MENU_COPY, true},
+    {CommandId::CopyAsText, TextKey::MENU_COPY_AS_TEXT},
+    {CommandId::GoTo, TextKey::MENU_GO_TO, true},
+    {CommandId::Find, TextKey::MENU_FIND},
+    {CommandId::FindNext, TextKey::MENU_FIND_NEXT},
+    {CommandId::FindPrevious, TextKey::MENU_FIND_PREVIOUS},
+    {CommandId::CompareWithFile, TextKey::MENU_COMPARE_WITH_FILE, true},
+    {CommandId::NextDifference, TextKey::MENU_NEXT_DIFFERENCE},
+    {CommandId::PreviousDifference, TextKey::MENU_PREVIOUS_DIFFERENCE},
+    {CommandId::UseChipData, TextKey::MENU_USE_CHIP_DATA}};
 inline constexpr MenuItem kChipItems[] = {
     {CommandId::Detect, TextKey::MENU_DETECT}, {CommandId::Blank, TextKey::MENU_BLANK},
     {CommandId::Read, TextKey::MENU_READ},     {CommandId::Program, TextKey::MENU_PROGRAM},
@@ -88,6 +120,25 @@ inline constexpr std::array<MenuPopup, 5> kMenu{{
     {TextKey::MENU_LANGUAGE, kLanguageItems},
     {TextKey::MENU_INFO, kInfoItems},
 }};
+
+// The standard key sequences of the commands that have them, in the toolkit's portable
+// notation; the first is the one the menu shows.
+struct Shortcut {
+  CommandId command;
+  std::array<std::string_view, 2> keys;
+};
+
+inline constexpr Shortcut kShortcuts[] = {
+    {CommandId::Undo, {"Ctrl+Z"}},
+    {CommandId::Redo, {"Ctrl+Y", "Ctrl+Shift+Z"}},
+    {CommandId::Copy, {"Ctrl+C"}},
+    {CommandId::GoTo, {"Ctrl+G"}},
+    {CommandId::Find, {"Ctrl+F"}},
+    {CommandId::FindNext, {"F3"}},
+    {CommandId::FindPrevious, {"Shift+F3"}},
+    {CommandId::NextDifference, {"F8"}},
+    {CommandId::PreviousDifference, {"Shift+F8"}},
+};
 
 // The toolbar: twelve positions, 2 and 5 separators; a button is its menu command and shows
 // the icon of the same index.

@@ -2,6 +2,7 @@
 // implement it with a recording fake that answers dialogs from a script.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,7 +20,10 @@
 namespace chipbench {
 
 class FillDialog;
+class FindDialog;
+class GoToDialog;
 class ProgressDialog;
+class RecentReadsDialog;
 
 enum class Answer : std::uint8_t { Ok, Yes, No };
 
@@ -43,13 +47,27 @@ struct ScrollBarState {
 
 enum class FileDialogKind : std::uint8_t { Open, SaveAs };
 
-// A standard file dialog: its filters ("Name (pattern)"), the first preselected, and the
-// suffix added to a typed name without one.
+// A standard file dialog: its filters ("Name (pattern)"), the first preselected, the suffix
+// added to a typed name without one (none when empty), and the folder it opens in (the
+// toolkit's choice when empty).
 struct FileDialogRequest {
   FileDialogKind kind = FileDialogKind::Open;
   std::vector<std::string> filters;
   std::string defaultSuffix;
+  std::string folder;
 };
+
+// How the hex view marks one shown row's bytes: bit i stands for the row's byte i.
+struct HexRowMarks {
+  std::uint16_t selected = 0;
+  std::uint16_t differing = 0;
+  // For each differing byte, what a screen reader says of it ("differs: chip FF").
+  std::array<std::string, kBytesPerRow> descriptions;
+};
+
+// The status bar's two parts: the selection on the left, the last find, compare or kept-copy
+// message after it.
+enum class StatusPart : std::uint8_t { Selection, Message };
 
 struct AboutTexts {
   std::string caption;
@@ -92,12 +110,21 @@ class UiPort {
   virtual void setHexCell(int row, int column, std::string_view text) = 0;
   virtual void setScrollBar(const ScrollBarState& scrollBar) = 0;
   virtual void focusHexView() = 0;
+  // The marks of the shown rows, one entry per row from the top row; called after showHexRows
+  // and whenever the selection or the differences change.
+  virtual void showHexMarks(std::span<const HexRowMarks> rows) = 0;
+
+  virtual void setStatus(StatusPart part, std::string_view text) = 0;
+  virtual void copyToClipboard(std::string_view text) = 0;
 
   // Modal dialogs, owned by the window that is active.
   virtual Answer showMessage(const Message& message) = 0;
   virtual std::optional<std::string> askFileName(const FileDialogRequest& request) = 0;
   virtual void runFillDialog(FillDialog& dialog) = 0;
   virtual void runAboutDialog(const AboutTexts& texts) = 0;
+  virtual void runGoToDialog(GoToDialog& dialog) = 0;
+  virtual void runFindDialog(FindDialog& dialog) = 0;
+  virtual void runRecentReadsDialog(RecentReadsDialog& dialog) = 0;
 
   // The progress dialog: modal, with a label and a progress bar; it closes only when its
   // logic says so (closeProgressDialog), never by the user.

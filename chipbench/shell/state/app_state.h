@@ -1,12 +1,18 @@
 // The single state record of the desktop program.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "chipbench/buffer/byte_search.h"
 #include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/buffer/differences.h"
+#include "chipbench/buffer/edit_history.h"
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/discovery.h"
@@ -38,6 +44,41 @@ struct HexViewState {
   std::optional<std::uint16_t> shownCrc;  // the CRC label's value while it is current
 };
 
+// The selected bytes, from the anchor (where the selection began) to the caret (where it ends
+// now), either way round; both within the chip.
+struct Selection {
+  std::uint32_t anchor = 0;
+  std::uint32_t caret = 0;
+  [[nodiscard]] std::uint32_t first() const { return std::min(anchor, caret); }
+  [[nodiscard]] std::uint32_t last() const { return std::max(anchor, caret); }
+  [[nodiscard]] std::uint32_t length() const { return last() - first() + 1; }
+};
+
+// What the buffer was compared with, for the marks' and the status bar's words.
+enum class ComparedWith : std::uint8_t {
+  Chip,    // Verify, the verify after Program: the chip's image is the verify buffer
+  Erased,  // Blank check: the chip's image is the verify buffer, the buffer is not involved
+  File,    // Compare with file...: the file's image is kept here
+};
+
+// The differing bytes of the last comparison, marked until the buffer changes or another
+// comparison runs.
+struct DifferenceMarks {
+  ComparedWith with = ComparedWith::Chip;
+  std::vector<std::uint8_t> image;  // the file's bytes, or the erased image a blank check uses
+  std::optional<Differences> differences;
+};
+
+// Editing the buffer: undo, the selection, the marks and the last search.
+struct EditState {
+  EditHistory history;
+  std::optional<Selection> selection;  // none until a byte is picked, and after a chip change
+  std::optional<DifferenceMarks> marks;
+  std::optional<SearchPattern> lastPattern;
+  bool keepReads = true;   // a copy of every successful Read goes to the kept reads
+  std::string lastFolder;  // of Open and Save as, remembered across runs
+};
+
 // The selected chip, copied from its catalogue record.
 struct SelectedChip {
   int family = 0;  // 0: "Unknown"
@@ -54,6 +95,7 @@ struct AppState {
   SelectedChip chip;
   ChipBuffers buffers;
   HexViewState view;
+  EditState edit;
   OperationKind opKind = OperationKind::OpNone;
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chipbench/catalogue/catalogue.h"
+#include "chipbench/shell/hexview/edit_enabling.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/window/enabling_rules.h"
 
@@ -34,7 +35,12 @@ void SelectChip(AppState& state, UiPort& ui, int family, int position) {
     state.chip = {family, position, record.chipType, record.eraseTicks, record.size};
     ui.setText(ControlId::CapacityValue, record.sizeLabel);
   }
+  // A selection or marks of another chip's size would point past this one's bytes.
+  state.edit.selection.reset();
+  state.edit.marks.reset();
+  ui.setStatus(StatusPart::Selection, {});
   ResetHexView(state, ui);
+  UpdateEditCommands(state, ui);
 }
 
 void OnFamilySelected(AppState& state, UiPort& ui, int family) {

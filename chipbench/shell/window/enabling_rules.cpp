@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "chipbench/shell/hexview/edit_enabling.h"
+
 namespace chipbench {
 
 namespace {
@@ -22,7 +24,7 @@ void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
     for (CommandId command : kBufferCommands) ui.enableCommand(command, true);
     ui.enableControl(ControlId::ChipCombo, true);
     ui.enableControl(ControlId::ScrollBar, true);
-    return;
+    return UpdateEditCommands(state, ui);
   }
   for (CommandId command : kDeviceCommands) ui.enableCommand(command, false);
   for (CommandId command : kBufferCommands) ui.enableCommand(command, false);
@@ -31,6 +33,7 @@ void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
   state.view.shownCrc.reset();
   ui.enableControl(ControlId::ChipCombo, false);
   ui.enableControl(ControlId::ScrollBar, false);
+  UpdateEditCommands(state, ui);
 }
 
 }  // namespace chipbench

@@ -1,0 +1,64 @@
+#include "chipbench/shell/hexview/buffer_changes.h"
+
+#include "chipbench/shell/hexview/edit_enabling.h"
+#include "chipbench/shell/hexview/hex_marks.h"
+#include "chipbench/shell/hexview/hex_view.h"
+
+namespace chipbench {
+
+namespace {
+
+void Follow(AppState& state, UiPort& ui, const StepChange& change,
+            RowRedraw redraw = RowRedraw::Rebuild) {
+  if (change.changed()) {
+    state.edit.marks.reset();
+    const std::uint32_t size = state.chip.chipSize;
+    const bool withinChip = change.start < size && change.length <= size - change.start;
+    if (state.chip.family != 0 && size != 0) {
+      if (state.view.shownCrc && withinChip) {
+        ShowCrcValue(
+            state, ui,
+            Crc16AfterChange(*state.view.shownCrc, state.buffers.buffer.get(), size, change));
+      } else {
+        ShowChecksum(state, ui);
+      }
+      if (redraw == RowRedraw::Rebuild) {
+        ScrollHexView(state, ui, ScrollRequest::Redraw);
+      } else {
+        ShowHexMarks(state, ui);  // the marks went with the change
+      }
+    }
+    if (state.edit.selection) ui.setStatus(StatusPart::Selection, SelectionStatusText(state));
+  }
+  UpdateEditCommands(state, ui);
+}
+
+}  // namespace
+
+void ReplaceBufferBytes(AppState& state, UiPort& ui, std::uint32_t start,
+                        std::span<const std::uint8_t> bytes, RowRedraw redraw) {
+  Follow(state, ui, state.edit.history.replaceRange(state.buffers.buffer.get(), start, bytes),
+         redraw);
+}
+
+void ChangeBufferRange(AppState& state, UiPort& ui, std::uint32_t start, std::uint32_t length,
+                       const std::function<void()>& change) {
+  Follow(state, ui,
+         state.edit.history.changeRange(state.buffers.buffer.get(), start, length, change));
+}
+
+void ChangeWholeBuffer(AppState& state, UiPort& ui, const std::function<void()>& change) {
+  Follow(state, ui,
+         state.edit.history.changeImage(state.buffers.buffer.get(), state.buffers.bufferCapacity,
+                                        change));
+}
+
+void UndoBufferChange(AppState& state, UiPort& ui) {
+  Follow(state, ui, state.edit.history.undo(state.buffers.buffer.get()));
+}
+
+void RedoBufferChange(AppState& state, UiPort& ui) {
+  Follow(state, ui, state.edit.history.redo(state.buffers.buffer.get()));
+}
+
+}  // namespace chipbench

@@ -1,0 +1,32 @@
+// Every change of the buffer goes through here: it becomes one undo step (nothing is recorded
+// when no byte changed), the marks of the last comparison go, and the CRC label, the rows and
+// the Undo and Redo items follow.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
+
+namespace chipbench {
+
+// Whether the shown rows are built again after a change; a cell edit keeps its row as typed.
+enum class RowRedraw : std::uint8_t { Rebuild, Keep };
+
+// Writes `bytes` at `start` (a cell edit, a pasted range).
+void ReplaceBufferBytes(AppState& state, UiPort& ui, std::uint32_t start,
+                        std::span<const std::uint8_t> bytes, RowRedraw redraw = RowRedraw::Rebuild);
+
+// Runs `change`, which alters only buffer[start, start + length) (Fill).
+void ChangeBufferRange(AppState& state, UiPort& ui, std::uint32_t start, std::uint32_t length,
+                       const std::function<void()>& change);
+
+// Runs `change`, which may alter any byte of the buffer (Open, Read, Swap, Use chip's data).
+void ChangeWholeBuffer(AppState& state, UiPort& ui, const std::function<void()>& change);
+
+void UndoBufferChange(AppState& state, UiPort& ui);
+void RedoBufferChange(AppState& state, UiPort& ui);
+
+}  // namespace chipbench

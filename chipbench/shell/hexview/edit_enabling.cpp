@@ -1,0 +1,24 @@
+#include "chipbench/shell/hexview/edit_enabling.h"
+
+namespace chipbench {
+
+void UpdateEditCommands(const AppState& state, UiPort& ui) {
+  const EditState& edit = state.edit;
+  const bool chip = state.chip.family != 0 && state.chip.chipSize != 0;
+  const bool marks = chip && edit.marks && edit.marks->differences;
+  ui.enableCommand(CommandId::Undo, chip && edit.history.canUndo());
+  ui.enableCommand(CommandId::Redo, chip && edit.history.canRedo());
+  ui.enableCommand(CommandId::Copy, chip && edit.selection.has_value());
+  ui.enableCommand(CommandId::CopyAsText, chip && edit.selection.has_value());
+  ui.enableCommand(CommandId::GoTo, chip);
+  ui.enableCommand(CommandId::Find, chip);
+  ui.enableCommand(CommandId::FindNext, chip && edit.lastPattern.has_value());
+  ui.enableCommand(CommandId::FindPrevious, chip && edit.lastPattern.has_value());
+  ui.enableCommand(CommandId::CompareWithFile, chip);
+  ui.enableCommand(CommandId::NextDifference, marks && !edit.marks->differences->none());
+  ui.enableCommand(CommandId::PreviousDifference, marks && !edit.marks->differences->none());
+  ui.enableCommand(CommandId::UseChipData, marks && edit.marks->with != ComparedWith::File);
+  ui.checkCommand(CommandId::KeepReads, edit.keepReads);
+}
+
+}  // namespace chipbench
