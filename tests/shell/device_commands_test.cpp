@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "chipbench/buffer/crc16.h"
 
 #include "tests/shell/shell_fixture.h"
 #include "tests/update/loopback_http_server.h"
@@ -189,6 +193,66 @@ TEST(Detect, NoOtherDeviceCommandWhileAStepRuns) {
   shell.ui.pumpUntil([&] { return !shell.state.detecting; });
   EXPECT_TRUE(shell.ui.enabled(CommandId::Read));
   EXPECT_TRUE(shell.ui.enabled(CommandId::Detect));
+}
+
+// The window is whole after Detect, by the chip selected then: Detect's own find, else the
+// family the user chose while it ran.
+TEST(Detect, AFamilyChosenWhileAStepRunsStaysUsable) {
+  const struct {
+    const char* name;
+    const char* setting;
+    const char* found;  // none: the chosen family's first chip stays selected
+    bool cleared;       // the failure empties the buffer, as one step Undo takes back
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"JEDEC step fails",
+       "chip=W25Q64,fault=silent@4",
+       nullptr,
+       true,
+       {"Incorrect communication (E-101)"}},
+      {"ID step fails",
+       "chip=AT25F512,fault=silent@5",
+       nullptr,
+       true,
+       {"Incorrect communication (E-102)"}},
+      {"nothing found",
+       "chip=AT25F512",
+       nullptr,
+       false,
+       {"IC was not detected.\nJID: FFFFFF\nID: FFFF"}},
+      {"a chip found", "chip=MX25L12805", "MX25L12805", false, {}},
+  };
+  const int chosenFamily = Locate("24C02").family;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell shell(std::string("devices=programmer,") + c.setting);
+    shell.choose("24C02");
+    shell.pattern();
+    OnCommand(shell.state, shell.ui, CommandId::Detect);  // the step waits for this thread
+    OnFamilySelected(shell.state, shell.ui, chosenFamily);
+    shell.ui.pumpUntil([&] { return !shell.state.detecting; });
+
+    EXPECT_EQ(shell.ui.messageTexts(), c.messages);
+    const ChipLocation selected = c.found ? Locate(c.found) : ChipLocation{chosenFamily, 0};
+    const ChipRecord& chip = chipAt(selected);
+    EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], selected.family);
+    EXPECT_EQ(shell.ui.comboSelection[ControlId::ChipCombo], selected.position);
+    EXPECT_EQ(shell.state.chip.chipSize, chip.size);
+    EXPECT_EQ(shell.ui.text(ControlId::CapacityValue), std::string_view(chip.sizeLabel));
+    EXPECT_EQ(shell.ui.text(ControlId::CrcValue), ChecksumText(Crc16(shell.image(), chip.size)));
+    EXPECT_EQ(shell.ui.rows.size(), std::min(kVisibleRows, RowCount(chip.size)));
+    for (CommandId command : {CommandId::SaveAs, CommandId::Fill, CommandId::Swap, CommandId::Read,
+                              CommandId::Detect}) {
+      EXPECT_TRUE(shell.ui.enabled(command)) << static_cast<int>(command);
+    }
+    EXPECT_TRUE(shell.ui.enabled(ControlId::ChipCombo));
+    EXPECT_TRUE(shell.ui.enabled(ControlId::ScrollBar));
+
+    EXPECT_EQ(shell.image()[0], c.cleared ? 0xFF : 0x31);
+    if (!c.cleared) continue;
+    OnCommand(shell.state, shell.ui, CommandId::Undo);
+    EXPECT_EQ(shell.image()[0], 0x31);
+  }
 }
 
 TEST(ProgrammerVersion, ShowsTheFirmwareOrThatTheProgrammerIsSilent) {

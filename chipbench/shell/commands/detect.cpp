@@ -7,6 +7,7 @@
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/transport.h"
 #include "chipbench/shell/commands/device_commands.h"
+#include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/window/chip_selection.h"
@@ -43,13 +44,19 @@ void StartIdStep(AppState& state, UiPort& ui) {
   });
 }
 
-void EndDetect(AppState& state, UiPort& ui, std::optional<ChipLocation> found) {
+// The rules of the family selected now: the user may have chosen one while the step ran.
+void StopDetecting(AppState& state, UiPort& ui) {
   state.opKind = OperationKind::OpNone;
   state.detecting = false;
-  if (!found) return ApplyEnablingRules(state, ui, false);
-  FillChipCombo(ui, found->family);
-  ApplyEnablingRules(state, ui, true);
-  SelectChip(state, ui, found->family, found->position);
+  ApplyEnablingRules(state, ui, state.chip.family != 0);
+}
+
+void EndDetect(AppState& state, UiPort& ui, std::optional<ChipLocation> found) {
+  if (found) {
+    FillChipCombo(ui, found->family);
+    SelectChip(state, ui, found->family, found->position);
+  }
+  StopDetecting(state, ui);
 }
 
 }  // namespace
@@ -74,11 +81,9 @@ void DetectCommand(AppState& state, UiPort& ui) {
 
 void OnDetectDone(AppState& state, UiPort& ui, Done code) {
   if (code != Done::DoneOk) {
-    state.opKind = OperationKind::OpNone;
-    state.detecting = false;
-    ApplyEnablingRules(state, ui, false);
-    ResetBuffer(state.buffers);
-    ResetHexView(state, ui);  // no rows, and the CRC of no bytes
+    StopDetecting(state, ui);
+    ChangeWholeBuffer(state, ui, [&state] { ResetBuffer(state.buffers); });
+    ResetHexView(state, ui);  // without a family: no rows, and the CRC of no bytes
     return;
   }
   if (state.opKind == OperationKind::OpDetectJedec) {
