@@ -1,10 +1,10 @@
 // chipbench: the desktop program.
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdlib>
 
 #include "chipbench/build_settings.h"
+#include "chipbench/shell/startup/programmer_search.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/texts/language.h"
 #include "chipbench/ui/main_window.h"
@@ -24,10 +24,7 @@ int main(int argc, char* argv[]) {
   }
   window.fitToContents();
   window.show();
-  // The programmer is looked for once the window is on the screen, so its message has an owner
-  // the user can see.
-  QTimer::singleShot(0, &window, [&] {
-    chipbench::ConnectProgrammer(state, window, std::string(chipbench::kUpdateUrl));
-  });
+  // Its messages reach the window through the event loop, once the window is on the screen.
+  chipbench::StartProgrammerSearch(state, window, std::string(chipbench::kUpdateUrl));
   return QApplication::exec();
 }

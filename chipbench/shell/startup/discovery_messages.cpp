@@ -1,6 +1,7 @@
 #include "chipbench/shell/startup/discovery_messages.h"
 
 #include <string>
+#include <tuple>
 
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
@@ -41,6 +42,15 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
       return;
     }
   }
+}
+
+void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply) {
+  ShowDiscoveryMessage(
+      message, identReply,
+      [&ui, message](std::string_view caption, std::string_view text, BoxKind box) {
+        std::ignore = ui.showMessage(
+            {std::string(caption), std::string(text), box, {}, DiscoveryMessageKey(message)});
+      });
 }
 
 std::optional<TextKey> DiscoveryMessageKey(DiscoveryMessage message) {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "chipbench/link/discovery.h"
+#include "chipbench/shell/port/ui_port.h"
 #include "chipbench/texts/message_box.h"
 #include "chipbench/texts/text_catalogue.h"
 
@@ -12,6 +13,9 @@ namespace chipbench {
 // Shows the message for `message` in the current language, captioned with the main caption.
 void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identReply,
                           const MessageFunction& show);
+
+// The same as the window's message box, with the key below.
+void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply);
 
 // The catalogue key a caller tells the outcome apart by (chipbench-cli's exit code): only a
 // malformed setting has one, as it is the user's to mend.

@@ -7,18 +7,13 @@
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/shell/startup/search_outcome.h"
 #include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/shell/window/enabling_rules.h"
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/texts/current_language.h"
 
 namespace chipbench {
-
-namespace {
-
-constexpr std::string_view kDemoSuffix = "   -   DEMO";
-
-}  // namespace
 
 bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   state.programmer.socketPosition = 'A';
@@ -50,18 +45,11 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
 }
 
 void ConnectProgrammer(AppState& state, UiPort& ui) {
-  discoverProgrammer(
-      state.programmer, [&ui](DiscoveryMessage message, const IdentityReply& identReply) {
-        ShowDiscoveryMessage(
-            message, identReply,
-            [&ui, message](std::string_view caption, std::string_view text, BoxKind box) {
-              std::ignore = ui.showMessage(
-                  {std::string(caption), std::string(text), box, {}, DiscoveryMessageKey(message)});
-            });
-      });
-  if (!state.programmer.offline) return;
-  ui.setTitle(std::string(CatalogText(TextKey::CAPTION_MAIN)) + std::string(kDemoSuffix));
-  ApplyEnablingRules(state, ui, false);
+  discoverProgrammer(state.programmer,
+                     [&ui](DiscoveryMessage message, const IdentityReply& identReply) {
+                       ShowDiscoveryMessage(ui, message, identReply);
+                     });
+  EndProgrammerSearch(state, ui);
 }
 
 void ShutDown(AppState& state, UiPort& ui) {
@@ -69,6 +57,7 @@ void ShutDown(AppState& state, UiPort& ui) {
   state.shutDown = true;
   ui.stopUiCalls();
   state.updateCancelled = true;
+  state.search.joinAll();  // before the update check, which its end may start
   state.workers.joinAll();
   state.updateCheck.joinAll();
   d2xx::Handle& handle = state.programmer.deviceHandle;

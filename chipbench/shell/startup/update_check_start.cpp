@@ -1,3 +1,5 @@
+#include "chipbench/shell/startup/update_check_start.h"
+
 #include <string>
 
 #include "chipbench/shell/operations/operation_runner.h"
@@ -6,9 +8,6 @@
 
 namespace chipbench {
 
-namespace {
-
-// Runs once, on a thread of its own; its message waits for the user-interface thread.
 void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl) {
   const IdentityReply& reply = state.programmer.identReply;
   UpdateCheck check;
@@ -20,8 +19,6 @@ void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl)
   };
   state.updateCheck.start([check = std::move(check)] { RunUpdateCheck(check); });
 }
-
-}  // namespace
 
 void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl) {
   ConnectProgrammer(state, ui);

@@ -102,9 +102,11 @@ struct AppState {
   // What the last read-back pass (Verify, Blank check, the verify after Program) found.
   Comparison comparison;
   bool detecting = false;  // a Detect step runs: no other device command may start
+  bool searching = false;  // the programmer is looked for: no device command may start
   bool shutDown = false;
   Workers workers;      // chip operations and Detect steps
   Workers updateCheck;  // apart, since nothing but shut-down waits for it
+  Workers search;       // the programmer search at start-up; only shut-down waits for it
   std::atomic<bool> updateCancelled{false};
 };
 

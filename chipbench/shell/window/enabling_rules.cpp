@@ -15,8 +15,9 @@ constexpr std::array kBufferCommands{CommandId::SaveAs, CommandId::Fill, Command
 }  // namespace
 
 void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
-  // Offline nothing may reach the programmer; while a Detect step runs nothing else may.
-  const bool deviceFree = !state.programmer.offline && !state.detecting;
+  // Offline nothing may reach the programmer; while it is looked for or a Detect step runs
+  // nothing else may.
+  const bool deviceFree = !state.programmer.offline && !state.searching && !state.detecting;
   ui.enableCommand(CommandId::Detect, deviceFree);
   ui.enableCommand(CommandId::ProgrammerVersion, deviceFree);
   if (chipSelected) {

@@ -1,0 +1,42 @@
+#include "chipbench/shell/startup/programmer_search.h"
+
+#include <tuple>
+
+#include "chipbench/link/discovery.h"
+#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/shell/startup/search_outcome.h"
+#include "chipbench/shell/startup/update_check_start.h"
+#include "chipbench/shell/window/enabling_rules.h"
+
+namespace chipbench {
+
+namespace {
+
+// Discovery fills a record of the worker's own: the window's state is written only on its
+// thread, where the user may pick the socket meanwhile.
+void Search(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  ProgrammerState found;
+  discoverProgrammer(found, [&ui](DiscoveryMessage message, const IdentityReply& identReply) {
+    std::ignore = ui.runOnUiThread([&] { ShowDiscoveryMessage(ui, message, identReply); });
+  });
+  const bool handedOver = ui.runOnUiThread([&] {
+    found.socketPosition = state.programmer.socketPosition;
+    state.programmer = found;
+    EndProgrammerSearch(state, ui);
+    if (!found.offline) StartUpdateCheck(state, ui, updateUrl);
+  });
+  // The window has shut down first and will not close what was found.
+  if (!handedOver && found.deviceHandle != d2xx::kNoHandle) {
+    std::ignore = d2xx::close(found.deviceHandle);
+  }
+}
+
+}  // namespace
+
+void StartProgrammerSearch(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  state.searching = true;
+  ApplyEnablingRules(state, ui, state.chip.family != 0);
+  state.search.start([&state, &ui, updateUrl] { Search(state, ui, updateUrl); });
+}
+
+}  // namespace chipbench

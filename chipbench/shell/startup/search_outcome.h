@@ -1,0 +1,13 @@
+// What the window shows once the programmer search has ended.
+#pragma once
+
+#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
+
+namespace chipbench {
+
+// Offline: the DEMO title and the offline restrictions. The enabling rules follow the family
+// selected now, as the user may have chosen one while the search ran.
+void EndProgrammerSearch(AppState& state, UiPort& ui);
+
+}  // namespace chipbench
