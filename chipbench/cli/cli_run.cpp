@@ -176,6 +176,8 @@ class DeviceRun {
 
 std::optional<Outcome> DeviceRun::connect() {
   if (!StartUp(state_, port_, language_)) return FromShell(port_);
+  // This program keeps its own copy of a read, with its words on stderr.
+  state_.edit.keepReads = false;
   if (arguments_.socket == 'B') OnSocketPosition(state_, ControlId::SocketB);
   ConnectProgrammer(state_, port_);  // scripts and production runs never check for updates
   if (!state_.programmer.offline) return std::nullopt;

@@ -144,19 +144,26 @@ TEST_F(FileCommands, SaveAsCancelledOrFailing) {
   }
 }
 
-TEST_F(FileCommands, DialogsOfferTheirFiltersAndTheBinSuffix) {
+TEST_F(FileCommands, DialogsOfferEveryFormatAndSaveAddsTheBinSuffix) {
   Shell shell;
   shell.choose("24C02");
   OnCommand(shell.state, shell.ui, CommandId::Open);
   OnCommand(shell.state, shell.ui, CommandId::SaveAs);
-  ASSERT_EQ(shell.ui.fileDialogs.size(), 2U);
+  OnCommand(shell.state, shell.ui, CommandId::CompareWithFile);
+  ASSERT_EQ(shell.ui.fileDialogs.size(), 3U);
   const FileDialogRequest& open = shell.ui.fileDialogs[0];
   const FileDialogRequest& save = shell.ui.fileDialogs[1];
+  const FileDialogRequest& compare = shell.ui.fileDialogs[2];
+  const std::vector<std::string> text{"Intel HEX (*.hex *.ihex)", "S-records (*.srec *.s19)"};
   EXPECT_EQ(open.kind, FileDialogKind::Open);
-  EXPECT_EQ(open.filters, (std::vector<std::string>{"All Files (*)", "Binary Files (*.bin)"}));
+  EXPECT_EQ(open.filters, (std::vector<std::string>{"All Files (*)", "Binary Files (*.bin)",
+                                                    text[0], text[1]}));
+  EXPECT_EQ(compare.kind, FileDialogKind::Open);
+  EXPECT_EQ(compare.filters, open.filters);
   EXPECT_EQ(save.kind, FileDialogKind::SaveAs);
-  EXPECT_EQ(save.filters, (std::vector<std::string>{"Binary Files (*.bin)"}));
-  EXPECT_EQ(open.defaultSuffix, "bin");
+  EXPECT_EQ(save.filters, (std::vector<std::string>{"Binary Files (*.bin)", text[0], text[1]}));
+  // Open takes a typed name as it stands; the .bin rule is its own (see below).
+  EXPECT_EQ(open.defaultSuffix, "");
   EXPECT_EQ(save.defaultSuffix, "bin");
 }
 

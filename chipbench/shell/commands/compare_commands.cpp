@@ -1,13 +1,145 @@
 #include "chipbench/shell/commands/compare_commands.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "chipbench/shell/commands/file_commands.h"
+#include "chipbench/shell/commands/image_files.h"
+#include "chipbench/shell/hexview/buffer_changes.h"
+#include "chipbench/shell/hexview/edit_enabling.h"
+#include "chipbench/shell/hexview/hex_marks.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/hex_text.h"
+#include "chipbench/texts/text_catalogue.h"
+
 namespace chipbench {
 
-void MarkReadBackDifferences(AppState& /*state*/, UiPort& /*ui*/, OperationKind /*kind*/) {}
+namespace {
 
-void CompareWithFileCommand(AppState& /*state*/, UiPort& /*ui*/) {}
+// "1,204" in English; each language groups thousands its own way.
+std::string Count(std::uint32_t number) {
+  std::string_view separator = ",";
+  switch (CurrentLanguage()) {
+    case Language::Polish:
+      separator = "\u00A0";
+      break;
+    case Language::German:
+    case Language::Croatian:
+      separator = ".";
+      break;
+    default:
+      break;
+  }
+  const std::string digits = std::to_string(number);
+  std::string text;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) text += separator;
+    text += digits[i];
+  }
+  return text;
+}
 
-void DifferenceCommand(AppState& /*state*/, UiPort& /*ui*/, DifferenceStep /*step*/) {}
+std::string ByteText(const std::optional<std::uint8_t>& byte) {
+  return byte ? HexText(*byte, 2) : std::string("--");
+}
 
-void UseChipDataCommand(AppState& /*state*/, UiPort& /*ui*/) {}
+std::string DifferenceText(const DifferenceMarks& marks, const Difference& difference) {
+  const std::string index = Count(difference.index + 1);
+  const std::string total = Count(marks.differences->count());
+  const std::string address = StatusAddress(difference.address);
+  switch (marks.with) {
+    case ComparedWith::Erased:
+      return FillIn(CatalogText(TextKey::STATUS_NOT_ERASED),
+                    {index, total, address, ByteText(difference.other)});
+    case ComparedWith::File:
+      return FillIn(
+          CatalogText(TextKey::STATUS_DIFFERENCE_FILE),
+          {index, total, address, ByteText(difference.buffer), ByteText(difference.other)});
+    case ComparedWith::Chip:
+      break;
+  }
+  return FillIn(CatalogText(TextKey::STATUS_DIFFERENCE_CHIP),
+                {index, total, address, ByteText(difference.buffer), ByteText(difference.other)});
+}
+
+void ShowDifference(AppState& state, UiPort& ui, const Difference& difference, Reveal reveal) {
+  SelectBytes(state, ui, {difference.address, difference.address}, reveal);
+  ui.setStatus(StatusPart::Message, DifferenceText(*state.edit.marks, difference));
+}
+
+// The marks of a comparison of the chip's part of the buffer (or, for a blank check, the erased
+// image) with `other`; the first difference selected. The images must stay as they are while
+// the marks are shown: the buffer does, since any change drops the marks.
+void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8_t> image,
+          const std::uint8_t* other, std::uint32_t otherLength) {
+  DifferenceMarks& marks = state.edit.marks.emplace();
+  marks.with = with;
+  marks.image = std::move(image);
+  const std::uint8_t* ours = with == ComparedWith::Erased ? marks.image.data() : nullptr;
+  if (with == ComparedWith::File) other = marks.image.data();
+  if (ours == nullptr) ours = state.buffers.buffer.get();
+  marks.differences.emplace(ours, state.chip.chipSize, other, otherLength);
+  if (const auto first = marks.differences->nth(0)) {
+    ShowDifference(state, ui, *first, Reveal::AtTop);
+  } else {
+    ShowHexMarks(state, ui);
+  }
+  UpdateEditCommands(state, ui);
+}
+
+}  // namespace
+
+void MarkReadBackDifferences(AppState& state, UiPort& ui, OperationKind kind) {
+  const std::uint32_t size = state.chip.chipSize;
+  const std::uint8_t* chip = state.buffers.verifyBuffer.get();
+  if (kind == OperationKind::OpBlankCheck) {
+    Mark(state, ui, ComparedWith::Erased, std::vector<std::uint8_t>(size, 0xFF), chip, size);
+  } else {
+    Mark(state, ui, ComparedWith::Chip, {}, chip, size);
+  }
+}
+
+void CompareWithFileCommand(AppState& state, UiPort& ui) {
+  FileDialogRequest request = OpenFileRequest();
+  request.folder = state.edit.lastFolder;
+  const auto path = ui.askFileName(request);
+  if (!path) return;
+  auto bytes = ReadImageFile(state, ui, *path);
+  if (!bytes) return;
+  const auto length = static_cast<std::uint32_t>(bytes->size());
+  Mark(state, ui, ComparedWith::File, std::move(*bytes), nullptr, length);
+  if (state.edit.marks->differences->none()) {
+    state.edit.marks.reset();
+    ShowHexMarks(state, ui);
+    UpdateEditCommands(state, ui);
+    ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_COMPARE_SAME));
+  }
+}
+
+void DifferenceCommand(AppState& state, UiPort& ui, DifferenceStep step) {
+  if (!state.edit.marks || !state.edit.marks->differences) return;
+  const Differences& differences = *state.edit.marks->differences;
+  const auto& selection = state.edit.selection;
+  std::optional<Difference> found;
+  if (step == DifferenceStep::Next) {
+    found = selection ? differences.next(selection->caret) : differences.atOrAfter(0);
+  } else {
+    found = differences.previous(selection ? selection->caret : differences.length());
+  }
+  // At either end nothing moves and the status keeps the difference shown last.
+  if (found) ShowDifference(state, ui, *found, Reveal::Minimal);
+}
+
+void UseChipDataCommand(AppState& state, UiPort& ui) {
+  if (!state.edit.marks || state.edit.marks->with == ComparedWith::File) return;
+  const std::uint32_t size = state.chip.chipSize;
+  ChangeWholeBuffer(state, ui, [&] {
+    std::memcpy(state.buffers.buffer.get(), state.buffers.verifyBuffer.get(), size);
+  });
+}
 
 }  // namespace chipbench

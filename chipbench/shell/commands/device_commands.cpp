@@ -4,6 +4,9 @@
 
 #include "chipbench/catalogue/chip_record.h"
 #include "chipbench/link/transport.h"
+#include "chipbench/shell/commands/compare_commands.h"
+#include "chipbench/shell/commands/kept_reads.h"
+#include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/texts/composite_messages.h"
@@ -41,7 +44,18 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
     if (!Confirmed(ui, *question)) return;
   }
   if (kind == OperationKind::OpErase && !Confirmed(ui, TextKey::MSG_ERASE_CONFIRM)) return;
+  // A read-back overwrites the chip's image the marks of the last one point into.
+  if (kind != OperationKind::OpRead && kind != OperationKind::OpErase) {
+    DropDifferenceMarks(state, ui);
+  }
+  state.comparison = {};
   RunOperation(state, ui, kind);
+  // Here rather than in the runner: the marks' words and the kept copy's chip name are the
+  // commands' (the runner stands below them).
+  if (!state.comparison.same()) MarkReadBackDifferences(state, ui, state.opKind);
+  if (kind == OperationKind::OpRead && state.opKind == OperationKind::OpNone) {
+    KeepReadCopy(state, ui);
+  }
 }
 
 void ProgrammerVersionBox(AppState& state, UiPort& ui) {

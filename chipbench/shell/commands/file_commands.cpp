@@ -1,23 +1,22 @@
 #include "chipbench/shell/commands/file_commands.h"
 
 #include <filesystem>
+#include <string>
+#include <system_error>
 #include <tuple>
 
 #include "chipbench/buffer/binary_file.h"
-#include "chipbench/buffer/file_messages.h"
+#include "chipbench/shell/commands/image_files.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/shell/state/config_file.h"
 
 namespace chipbench {
 
 namespace {
 
 void Load(AppState& state, UiPort& ui, std::string_view path) {
-  const LoadResult result = LoadBinaryFile(state.buffers, std::filesystem::path(path));
-  for (TextKey message : OpenMessages(result)) {
-    std::ignore = ui.showMessage(CatalogMessage(message));
-  }
-  if (result != LoadResult::Loaded) return;
+  if (!LoadImageIntoBuffer(state, ui, path)) return;
   state.view.shownCrc.reset();
   ui.setText(ControlId::FilePath, PathLabelText(path));
 }
@@ -26,19 +25,45 @@ void ResetViewIfChipSelected(AppState& state, UiPort& ui) {
   if (state.chip.family != 0) ResetHexView(state, ui);
 }
 
+// Image dumps often have no extension: a name is opened as typed when it exists; ".bin" is
+// added only when it does not and the name with ".bin" does.
+std::string OpenedPath(const std::string& typed) {
+  std::error_code error;
+  if (std::filesystem::exists(typed, error)) return typed;
+  const std::string withSuffix = typed + ".bin";
+  return std::filesystem::exists(withSuffix, error) ? withSuffix : typed;
+}
+
+// The folder of a chosen file, for the next dialog and the next run; a failed store only
+// costs the convenience, so it is not reported.
+void RememberFolder(AppState& state, const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty() || folder == state.edit.lastFolder) return;
+  state.edit.lastFolder = folder;
+  std::ignore = StoreLastFolder(folder);
+}
+
 }  // namespace
 
 FileDialogRequest OpenFileRequest() {
-  // "*.*" would hide every file without a point in its name, as dumps often are here.
-  return {FileDialogKind::Open, {"All Files (*)", "Binary Files (*.bin)"}, "bin", {}};
+  return {FileDialogKind::Open, ImageFileFilters(), {}, {}};
 }
 
 FileDialogRequest SaveFileRequest() {
-  return {FileDialogKind::SaveAs, {"Binary Files (*.bin)"}, "bin", {}};
+  return {FileDialogKind::SaveAs,
+          {"Binary Files (*.bin)", "Intel HEX (*.hex *.ihex)", "S-records (*.srec *.s19)"},
+          "bin",
+          {}};
 }
 
 void OpenFileCommand(AppState& state, UiPort& ui) {
-  if (const auto path = ui.askFileName(OpenFileRequest())) Load(state, ui, *path);
+  FileDialogRequest request = OpenFileRequest();
+  request.folder = state.edit.lastFolder;
+  if (const auto typed = ui.askFileName(request)) {
+    const std::string path = OpenedPath(*typed);
+    RememberFolder(state, path);
+    Load(state, ui, path);
+  }
   ResetViewIfChipSelected(state, ui);
 }
 
@@ -48,9 +73,12 @@ void OpenNamedFile(AppState& state, UiPort& ui, std::string_view path) {
 }
 
 void SaveAsCommand(AppState& state, UiPort& ui) {
-  const auto path = ui.askFileName(SaveFileRequest());
+  FileDialogRequest request = SaveFileRequest();
+  request.folder = state.edit.lastFolder;
+  const auto path = ui.askFileName(request);
   if (!path) return;
-  if (!WriteBinaryFile(state.buffers, state.chip.chipSize, std::filesystem::path(*path))) {
+  RememberFolder(state, *path);
+  if (!SaveImageFromBuffer(state, *path)) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_FILE_SAVE_FAILED));
     return;
   }

@@ -1,12 +1,57 @@
 #include "chipbench/shell/commands/kept_reads.h"
 
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "chipbench/buffer/read_archive.h"
+#include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
+#include "chipbench/shell/hexview/edit_enabling.h"
+#include "chipbench/shell/state/keep_reads_setting.h"
+#include "chipbench/texts/composite_messages.h"
+#include "common/d2xx/usb_settings.h"
 
 namespace chipbench {
 
-void KeepReadCopy(AppState& /*state*/, UiPort& /*ui*/) {}
+namespace {
 
-void ToggleKeepReadsCommand(AppState& /*state*/, UiPort& /*ui*/) {}
+// The catalogue name with its runs of blanks made one, as chipbench-cli names its copies.
+std::string ChipNameOf(const SelectedChip& chip) {
+  std::string name;
+  for (const char c : chipAt({chip.family, chip.position}).name) {
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+}  // namespace
+
+void KeepReadCopy(AppState& state, UiPort& ui) {
+  if (!state.edit.keepReads || state.chip.family == 0) return;
+  const ReadArchive archive(KeptReadsFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  const KeepResult kept = archive.keep(ChipNameOf(state.chip),
+                                       std::span(state.buffers.buffer.get(), state.chip.chipSize));
+  // The status bar only: a copy that could not be kept must never stand between the user and
+  // the read.
+  if (kept.kept) {
+    ui.setStatus(StatusPart::Message,
+                 FillIn(CatalogText(TextKey::STATUS_KEPT_COPY), {kept.path.filename().string()}));
+  } else {
+    ui.setStatus(StatusPart::Message,
+                 FillIn(CatalogText(TextKey::STATUS_KEPT_COPY_FAILED), {kept.reason}));
+  }
+}
+
+void ToggleKeepReadsCommand(AppState& state, UiPort& ui) {
+  state.edit.keepReads = !state.edit.keepReads;
+  UpdateEditCommands(state, ui);
+  // The switch holds for this run even when the file cannot take it.
+  const std::string error = StoreKeepReadsSetting(d2xx::configFilePath(), state.edit.keepReads);
+  if (!error.empty()) ui.setStatus(StatusPart::Message, error);
+}
 
 void RecentReadsCommand(AppState& state, UiPort& ui) {
   RecentReadsDialog dialog(state, ui);

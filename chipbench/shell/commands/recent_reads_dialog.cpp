@@ -1,14 +1,52 @@
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 
+#include <cstdlib>
+#include <string>
+
+#include "chipbench/buffer/binary_file.h"
+#include "chipbench/buffer/read_archive.h"
+#include "chipbench/shell/commands/image_files.h"
+#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/hex_text.h"
+#include "chipbench/texts/text_catalogue.h"
+
 namespace chipbench {
 
-RecentReadsDialog::RecentReadsDialog(AppState& state, UiPort& ui) : state_(state), ui_(ui) {}
+namespace {
 
-RecentReadsTexts RecentReadsDialog::texts() const {
-  return {};
+std::filesystem::path Folder() {
+  return KeptReadsFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
 }
 
-bool RecentReadsDialog::open(std::size_t /*row*/) {
+}  // namespace
+
+RecentReadsDialog::RecentReadsDialog(AppState& state, UiPort& ui) : state_(state), ui_(ui) {
+  for (const KeptRead& read : ReadArchive(Folder()).list()) {
+    paths_.push_back(read.path.string());
+    rows_.push_back({read.time, read.chip, std::to_string(read.size), HexText(read.crc, 4)});
+  }
+}
+
+RecentReadsTexts RecentReadsDialog::texts() const {
+  return {std::string(CatalogText(TextKey::RECENT_CAPTION)),
+          std::string(CatalogText(TextKey::RECENT_TIME)),
+          std::string(CatalogText(TextKey::RECENT_CHIP)),
+          std::string(CatalogText(TextKey::RECENT_SIZE)),
+          std::string(CatalogText(TextKey::RECENT_CRC)),
+          std::string(CatalogText(TextKey::RECENT_OPEN)),
+          std::string(CatalogText(TextKey::BUTTON_CANCEL)),
+          std::string(CatalogText(TextKey::RECENT_EMPTY)),
+          FillIn(CatalogText(TextKey::RECENT_FOLDER), {Folder().string()})};
+}
+
+bool RecentReadsDialog::open(std::size_t row) {
+  if (row >= paths_.size()) return false;
+  const std::string& path = paths_[row];
+  if (!LoadImageIntoBuffer(state_, ui_, path)) return false;
+  state_.view.shownCrc.reset();
+  ui_.setText(ControlId::FilePath, PathLabelText(path));
+  if (state_.chip.family != 0) ResetHexView(state_, ui_);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/chip_operations.h"
+#include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/operations/progress_relay.h"
 #include "chipbench/shell/port/catalog_message.h"
@@ -182,19 +183,24 @@ void ProgressDialog::done(Done code) {
 
 void RunOperation(AppState& state, UiPort& ui, OperationKind kind) {
   state.opKind = kind;
-  if (kind == OperationKind::OpRead) {
-    ui.setText(ControlId::FilePath, kNothingToShow);
+  const auto run = [&] {
+    ProgressDialog dialog(state, ui);
+    ui.runProgressDialog(dialog);
+    state.workers.joinAll();
+  };
+  if (kind != OperationKind::OpRead) return run();
+  ui.setText(ControlId::FilePath, kNothingToShow);
+  // The read, and the reset after a failed one, are one undoable step.
+  ChangeWholeBuffer(state, ui, [&] {
     ui.setText(ControlId::CrcValue, kNothingToShow);
     ResetBuffer(state.buffers);
     ResetHexView(state, ui);
-  }
-  ProgressDialog dialog(state, ui);
-  ui.runProgressDialog(dialog);
-  state.workers.joinAll();
-  if (kind == OperationKind::OpRead) {
+    run();
     if (state.opKind != OperationKind::OpNone) ResetBuffer(state.buffers);
-    ResetHexView(state, ui);
-  }
+    // The CRC shown is the empty image's, not the one before the step.
+    state.view.shownCrc.reset();
+  });
+  ResetHexView(state, ui);
 }
 
 }  // namespace chipbench

@@ -7,6 +7,8 @@
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/shell/state/config_file.h"
+#include "chipbench/shell/state/keep_reads_setting.h"
 #include "chipbench/shell/startup/search_outcome.h"
 #include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/shell/window/enabling_rules.h"
@@ -37,6 +39,8 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
     return false;
   }
   state.buffers = std::move(*buffers);
+  state.edit.keepReads = KeepReadsSettingInForce().on;
+  state.edit.lastFolder = LastFolderInForce();
 
   ApplyEnablingRules(state, ui, false);
   ui.setText(ControlId::FilePath, kNothingToShow);
