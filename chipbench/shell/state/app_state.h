@@ -69,12 +69,20 @@ struct DifferenceMarks {
   std::optional<Differences> differences;
 };
 
+// The Find dialog's fields of the last search, offered when it opens again.
+struct LastFindFields {
+  std::string pattern;
+  bool text = false;  // text rather than hex bytes
+  bool matchCase = false;
+};
+
 // Editing the buffer: undo, the selection, the marks and the last search.
 struct EditState {
   EditHistory history;
   std::optional<Selection> selection;  // none until a byte is picked, and after a chip change
   std::optional<DifferenceMarks> marks;
   std::optional<SearchPattern> lastPattern;
+  std::optional<LastFindFields> lastFind;
   bool keepReads = true;   // a copy of every successful Read goes to the kept reads
   std::string lastFolder;  // of Open and Save as, remembered across runs
 };
