@@ -96,6 +96,10 @@ std::string FillLimitMessage(Language language, std::uint32_t lastAddress) {
   return Text(TextKey::MSG_FILL_STOP_TOO_HIGH, language) + ' ' + HexText(lastAddress, 8);
 }
 
+std::string GoToLimitMessage(Language language, std::uint32_t lastAddress) {
+  return Text(TextKey::MSG_GOTO_TOO_HIGH, language) + ' ' + HexText(lastAddress, 8);
+}
+
 std::string AboutText(Language language) {
   return Text(TextKey::ABOUT_TEXT, language) + ' ' + std::string(kProgramVersion);
 }

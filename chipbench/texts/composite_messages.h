@@ -32,6 +32,9 @@ using FirmwareCharacters = std::array<char, 3>;
 // The Fill end address lies beyond the chip, whose last address is given.
 [[nodiscard]] std::string FillLimitMessage(Language language, std::uint32_t lastAddress);
 
+// The Go to address lies beyond the chip, whose last address is given.
+[[nodiscard]] std::string GoToLimitMessage(Language language, std::uint32_t lastAddress);
+
 // A catalogue text with %1 to %9 replaced by the values in order; a placeholder without a value
 // stays as it is.
 [[nodiscard]] std::string FillIn(std::string_view text,

@@ -18,4 +18,11 @@ enum class SearchDirection : std::uint8_t { Forward, Backward };
 // The last pattern again, from the selection; the match is selected and shown.
 void FindAgainCommand(AppState& state, UiPort& ui, SearchDirection direction);
 
+// Searches for `pattern` from the selection (forward from the byte after its first, backward
+// from its first; the whole chip when none is selected). A match is selected, its first row
+// brought to the top, and the status bar says where and whether the search wrapped; otherwise
+// "Not found" is shown and false returned.
+bool FindFromSelection(AppState& state, UiPort& ui, const SearchPattern& pattern,
+                       SearchDirection direction);
+
 }  // namespace chipbench

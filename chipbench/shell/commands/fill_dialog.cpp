@@ -4,7 +4,7 @@
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/link/transport.h"
-#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
@@ -41,8 +41,10 @@ FillDialogTexts FillDialog::texts() const {
 }
 
 FillFields FillDialog::initialFields() const {
-  return {HexText(0, kAddressFieldLength), HexText(state_.chip.chipSize - 1, kAddressFieldLength),
-          "FF"};
+  const auto& selection = state_.edit.selection;
+  const std::uint32_t first = selection ? selection->first() : 0;
+  const std::uint32_t last = selection ? selection->last() : state_.chip.chipSize - 1;
+  return {HexText(first, kAddressFieldLength), HexText(last, kAddressFieldLength), "FF"};
 }
 
 bool FillDialog::accept(const FillFields& fields) {
@@ -59,9 +61,8 @@ bool FillDialog::accept(const FillFields& fields) {
                                               TextKey::MSG_FILL_STOP_TOO_HIGH));
     return false;
   }
-  FillRange(state_.buffers, start, end, value);
-  ShowChecksum(state_, ui_);
-  ScrollHexView(state_, ui_, ScrollRequest::Redraw);
+  ChangeBufferRange(state_, ui_, start, end - start + 1,
+                    [&] { FillRange(state_.buffers, start, end, value); });
   return true;
 }
 

@@ -47,7 +47,7 @@ class FillDialog {
 
   // In the language current when the dialog opens.
   [[nodiscard]] FillDialogTexts texts() const;
-  // The whole chip and the value FF.
+  // The selection's first and last address, else the whole chip; the value FF.
   [[nodiscard]] FillFields initialFields() const;
   // OK: fills the range and returns true, so the dialog closes; or shows why not and returns
   // false, and the dialog stays open with its fields.

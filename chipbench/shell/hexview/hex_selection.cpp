@@ -1,14 +1,94 @@
 #include "chipbench/shell/hexview/hex_selection.h"
 
+#include <algorithm>
+#include <optional>
+
+#include "chipbench/shell/hexview/hex_marks.h"
+
 namespace chipbench {
 
-void PressHexCell(AppState& /*state*/, UiPort& /*ui*/, int /*row*/, int /*column*/,
-                  bool /*extend*/) {}
+namespace {
 
-void DragToHexCell(AppState& /*state*/, UiPort& /*ui*/, int /*row*/, int /*column*/) {}
+bool HasChip(const AppState& state) {
+  return state.chip.family != 0 && state.chip.chipSize != 0;
+}
 
-bool MoveCaret(AppState& /*state*/, UiPort& /*ui*/, CaretMove /*move*/, bool /*extend*/) {
-  return false;
+// The byte a cell of a shown row stands for; the address column stands for the row's first
+// byte. The character column gives no byte position, so it selects nothing.
+std::optional<std::uint32_t> CellAddress(const AppState& state, int row, int column) {
+  const HexViewState& view = state.view;
+  if (row < 0 || static_cast<std::size_t>(row) >= view.shownRows) return std::nullopt;
+  if (column < 0 || column >= kCharacterColumn) return std::nullopt;
+  const std::uint32_t rowAddress = (view.topRow + static_cast<std::uint32_t>(row)) * kBytesPerRow;
+  const std::uint32_t offset = column == 0 ? 0 : static_cast<std::uint32_t>(column) - 1;
+  const std::uint32_t address = rowAddress + offset;
+  if (address >= state.chip.chipSize) return std::nullopt;
+  return address;
+}
+
+void SelectTo(AppState& state, UiPort& ui, std::uint32_t caret, bool extend) {
+  const auto& selection = state.edit.selection;
+  const std::uint32_t anchor = extend && selection ? selection->anchor : caret;
+  SelectBytes(state, ui, {anchor, caret}, Reveal::Minimal);
+}
+
+}  // namespace
+
+void PressHexCell(AppState& state, UiPort& ui, int row, int column, bool extend) {
+  if (!HasChip(state)) return;
+  const auto address = CellAddress(state, row, column);
+  if (address) SelectTo(state, ui, *address, extend);
+}
+
+void DragToHexCell(AppState& state, UiPort& ui, int row, int column) {
+  if (!HasChip(state)) return;
+  const HexViewState& view = state.view;
+  // Above or below the shown rows the caret goes one row on, so the view follows the pointer.
+  const auto shown = static_cast<int>(view.shownRows);
+  const std::int64_t rowIndex = static_cast<std::int64_t>(view.topRow) + std::clamp(row, -1, shown);
+  if (rowIndex < 0) return;
+  // Over the character column or beyond the bytes the caret takes the row's last byte.
+  const int byteColumn = std::clamp(column, 1, static_cast<int>(kBytesPerRow));
+  const std::int64_t address = rowIndex * kBytesPerRow + (column == 0 ? 0 : byteColumn - 1);
+  const std::int64_t last = static_cast<std::int64_t>(state.chip.chipSize) - 1;
+  SelectTo(state, ui, static_cast<std::uint32_t>(std::min(address, last)), true);
+}
+
+bool MoveCaret(AppState& state, UiPort& ui, CaretMove move, bool extend) {
+  if (!HasChip(state) || !state.edit.selection) return false;
+  const std::int64_t caret = state.edit.selection->caret;
+  const std::int64_t rowStart = caret - caret % kBytesPerRow;
+  const std::int64_t page = std::int64_t{kVisibleRows} * kBytesPerRow;
+  std::int64_t next = caret;
+  switch (move) {
+    case CaretMove::Left:
+      next = caret - 1;
+      break;
+    case CaretMove::Right:
+      next = caret + 1;
+      break;
+    case CaretMove::Up:
+      next = caret - kBytesPerRow;
+      break;
+    case CaretMove::Down:
+      next = caret + kBytesPerRow;
+      break;
+    case CaretMove::PageUp:
+      next = caret - page;
+      break;
+    case CaretMove::PageDown:
+      next = caret + page;
+      break;
+    case CaretMove::Home:
+      next = rowStart;
+      break;
+    case CaretMove::End:
+      next = rowStart + kBytesPerRow - 1;
+      break;
+  }
+  const std::int64_t last = static_cast<std::int64_t>(state.chip.chipSize) - 1;
+  SelectTo(state, ui, static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, last)), extend);
+  return true;
 }
 
 }  // namespace chipbench
