@@ -1,8 +1,10 @@
 // The cost of one hex-view scroll step on the smallest chip (one row), a chip of 32 rows and
-// the largest chip: with the same 19 rows shown the cost must not depend on the size. And a
-// one-byte cell commit with its CRC update next to a full CRC pass.
+// the largest chip: with the same 19 rows shown the cost must not depend on the size; on the
+// largest chip with 100,000 differing bytes marked it should cost about what it costs without.
+// And a one-byte cell commit with its CRC update next to a full CRC pass.
 #include <benchmark/benchmark.h>
 
+#include <random>
 #include <tuple>
 
 #include "bench/shell/null_port.h"
@@ -69,6 +71,34 @@ void ThumbToTheEnd(benchmark::State& bench) {
 BENCHMARK(LineDown)->Arg(kSmallest)->Arg(kFullView)->Arg(kLargest);
 BENCHMARK(PageDown)->Arg(kSmallest)->Arg(kFullView)->Arg(kLargest);
 BENCHMARK(ThumbToTheEnd)->Arg(kSmallest)->Arg(kFullView)->Arg(kLargest);
+
+// The marks of a comparison with a file that differs from the buffer in `count` bytes, one at
+// a random place in each of `count` equal stretches; none for 0.
+void MarkScatteredDifferences(AppState& state, std::uint32_t count) {
+  if (count == 0) return;
+  const std::uint8_t* buffer = state.buffers.buffer.get();
+  DifferenceMarks& marks = state.edit.marks.emplace();
+  marks.with = ComparedWith::File;
+  marks.image.assign(buffer, buffer + kLargest);
+  const std::uint32_t stretch = kLargest / count;
+  std::mt19937 random(3);
+  for (std::uint32_t i = 0; i < count; ++i) marks.image[i * stretch + random() % stretch] ^= 0x5A;
+  marks.differences.emplace(buffer, kLargest, marks.image.data(), kLargest);
+}
+
+// A line down through the shell, the rows and their marks, on the largest chip.
+void LineDownWithMarkedBytes(benchmark::State& bench) {
+  Selected shell(kLargest);
+  MarkScatteredDifferences(shell.state, static_cast<std::uint32_t>(bench.range(0)));
+  for (auto _ : bench) {
+    ScrollHexView(shell.state, shell.ui, ScrollRequest::LineDown);
+    benchmark::DoNotOptimize(shell.state.view.rows);
+  }
+  const auto& marks = shell.state.edit.marks;
+  bench.counters["marked bytes"] =
+      static_cast<double>(marks && marks->differences ? marks->differences->count() : 0);
+}
+BENCHMARK(LineDownWithMarkedBytes)->Arg(0)->Arg(100000);
 
 void CellCommitOnTheLargestChip(benchmark::State& bench) {
   Selected shell(kLargest);

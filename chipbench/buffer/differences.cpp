@@ -23,6 +23,12 @@ std::uint64_t NonzeroBytes(std::uint64_t x) {
   return (((x & kLow7) + kLow7) | x) & ~kLow7;
 }
 
+// Bit i for each nonzero byte i of a little-endian word: the multiply gathers the top bits
+// into the top byte without carries.
+unsigned long NonzeroByteMask(std::uint64_t x) {
+  return static_cast<unsigned long>(((NonzeroBytes(x) >> 7) * 0x0102040810204080ULL) >> 56);
+}
+
 }  // namespace
 
 Differences::Differences(const std::uint8_t* buffer, std::uint32_t bufferLength,
@@ -95,11 +101,23 @@ bool Differences::differs(std::uint32_t address) const {
 std::bitset<kBytesPerRow> Differences::rowMarks(std::uint32_t rowAddress) const {
   std::bitset<kBytesPerRow> marks;
   if (total_ == 0) return marks;
+  // A row within both images is two words apart, as the hex view asks for it at every step.
+  if (std::endian::native == std::endian::little &&
+      std::uint64_t{rowAddress} + kBytesPerRow <= common_) {
+    const std::uint8_t* b = buffer_ + rowAddress;
+    const std::uint8_t* o = other_ + rowAddress;
+    return NonzeroByteMask(Word(b) ^ Word(o)) | NonzeroByteMask(Word(b + 8) ^ Word(o + 8)) << 8;
+  }
   for (std::uint32_t i = 0; i < kBytesPerRow; ++i) {
     const std::uint64_t address = std::uint64_t{rowAddress} + i;
     if (address < longer_ && differs(static_cast<std::uint32_t>(address))) marks.set(i);
   }
   return marks;
+}
+
+std::optional<std::uint8_t> Differences::otherByte(std::uint32_t address) const {
+  if (address < otherLength_) return other_[address];
+  return std::nullopt;
 }
 
 std::uint32_t Differences::rank(std::uint32_t address) const {

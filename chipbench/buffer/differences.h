@@ -38,6 +38,8 @@ class Differences {
   [[nodiscard]] bool differs(std::uint32_t address) const;
   // Bit i: the byte at rowAddress + i differs.
   [[nodiscard]] std::bitset<kBytesPerRow> rowMarks(std::uint32_t rowAddress) const;
+  // The other image's byte, without counting the differences before it; none past its end.
+  [[nodiscard]] std::optional<std::uint8_t> otherByte(std::uint32_t address) const;
 
   // The difference with this index (0-based), if there are that many.
   [[nodiscard]] std::optional<Difference> nth(std::uint32_t index) const;

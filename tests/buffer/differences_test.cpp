@@ -54,6 +54,8 @@ TEST_P(DifferencesAgree, WithAPlainList) {
     while (after < expected.size() && expected[after] < a) ++after;
     const bool here = after < expected.size() && expected[after] == a;
     ASSERT_EQ(d.differs(a), here) << a;
+    ASSERT_EQ(d.otherByte(a),
+              a < c.otherLength ? std::optional<std::uint8_t>(other[a]) : std::nullopt);
     const std::size_t nextIndex = here ? after + 1 : after;
     const auto next = d.next(a);
     ASSERT_EQ(next.has_value(), nextIndex < expected.size()) << a;

@@ -37,10 +37,9 @@ void DescribeDifferences(const DifferenceMarks& marks, std::uint32_t rowAddress,
       marks.with == ComparedWith::File ? TextKey::MARK_DIFFERS_FILE : TextKey::MARK_DIFFERS_CHIP;
   for (std::uint32_t i = 0; i < kBytesPerRow; ++i) {
     if (!bits.test(i)) continue;
-    // Only the row's few differing bytes are looked up, never the image around them.
-    const auto difference = differences.atOrAfter(rowAddress + i);
-    if (!difference) continue;
-    row.descriptions[i] = FillIn(CatalogText(words), {OtherByteText(difference->other)});
+    // The other byte alone: a whole difference would count its rank at every scroll step.
+    row.descriptions[i] =
+        FillIn(CatalogText(words), {OtherByteText(differences.otherByte(rowAddress + i))});
   }
 }
 
