@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "chipbench/buffer/binary_file.h"
+#include "chipbench/buffer/crc16.h"
+#include "chipbench/buffer/read_archive.h"
+#include "chipbench/shell/commands/recent_reads_dialog.h"
+#include "tests/shell/shell_fixture.h"
+#include "tests/support/scratch_folder.h"
+
+namespace chipbench {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::Shell;
+
+const char kChip[] = "devices=programmer,supply=5,chip=24C02,fill=pattern";
+
+// Each test has its own state and configuration folders, so that the copies it finds are its
+// own; the process's private ones come back afterwards.
+class KeptReads : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kVariables) {
+      const char* value = ::getenv(name);
+      saved_.emplace_back(value != nullptr ? value : "");
+    }
+    ::setenv("XDG_STATE_HOME", (home_.path() / "state").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
+    ::unsetenv("CHIPBENCH_KEEP_READS");
+  }
+  void TearDown() override {
+    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
+      ::setenv(kVariables[i], saved_[i].c_str(), 1);
+    }
+    ::unsetenv("CHIPBENCH_KEEP_READS");
+  }
+
+  [[nodiscard]] fs::path readsFolder() const { return home_.path() / "state/chipbench/reads"; }
+  [[nodiscard]] std::vector<fs::path> copies() const {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(readsFolder(), error)) {
+      found.push_back(entry.path());
+    }
+    return found;
+  }
+  [[nodiscard]] std::string conf() const {
+    std::ifstream in(home_.path() / "config/chipbench/chipbench.conf");
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  static constexpr const char* kVariables[] = {"XDG_STATE_HOME", "XDG_CONFIG_HOME"};
+  testsupport::ScratchFolder home_;
+  std::vector<std::string> saved_;
+};
+
+TEST_F(KeptReads, AWindowReadKeepsOneCopyNamedByTimeChipAndCrc) {
+  Shell shell(kChip);
+  shell.choose("24C02");
+  shell.command(CommandId::Read);
+  const std::vector<fs::path> kept = copies();
+  ASSERT_EQ(kept.size(), 1U);
+  const auto name = ParseKeptReadFileName(kept[0].filename().string());
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(name->chip.starts_with("24C02")) << name->chip;
+  EXPECT_EQ(name->crc, Crc16(shell.image(), 256));
+  std::ifstream in(kept[0], std::ios::binary);
+  const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.end()),
+            std::vector<std::uint8_t>(shell.image(), shell.image() + 256));
+  EXPECT_EQ(shell.ui.status[StatusPart::Message],
+            "Copy of the read kept: " + kept[0].filename().string());
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
+}
+
+TEST_F(KeptReads, NoCopyWhenSwitchedOffByTheMenuOrTheEnvironment) {
+  {
+    Shell shell(kChip);
+    shell.choose("24C02");
+    EXPECT_TRUE(shell.ui.commandChecked[CommandId::KeepReads]);
+    OnCommand(shell.state, shell.ui, CommandId::KeepReads);
+    EXPECT_FALSE(shell.ui.commandChecked[CommandId::KeepReads]);
+    EXPECT_EQ(conf(), "keep-reads = false\n");
+    shell.command(CommandId::Read);
+    EXPECT_TRUE(copies().empty());
+  }
+  {
+    Shell shell(kChip);  // the stored switch holds at the next start
+    EXPECT_FALSE(shell.state.edit.keepReads);
+    OnCommand(shell.state, shell.ui, CommandId::KeepReads);
+    EXPECT_EQ(conf(), "keep-reads = true\n");
+  }
+  ::setenv("CHIPBENCH_KEEP_READS", "0", 1);
+  Shell shell(kChip);
+  shell.choose("24C02");
+  shell.command(CommandId::Read);
+  EXPECT_TRUE(copies().empty());
+  EXPECT_EQ(shell.ui.status[StatusPart::Message], "");
+}
+
+TEST_F(KeptReads, AFolderThatCannotBeMadeCostsOneStatusMessageNotTheRead) {
+  // A file where the state folder should be: not even root can make a folder under it.
+  std::ofstream(home_.path() / "file") << "x";
+  ::setenv("XDG_STATE_HOME", (home_.path() / "file").c_str(), 1);
+  Shell shell(kChip);
+  shell.choose("24C02");
+  shell.command(CommandId::Read);
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
+  EXPECT_EQ(shell.state.opKind, OperationKind::OpNone);
+  EXPECT_NE(shell.image()[0], 0xFF);
+  EXPECT_TRUE(
+      shell.ui.status[StatusPart::Message].starts_with("The copy of the read was not kept: "))
+      << shell.ui.status[StatusPart::Message];
+}
+
+TEST_F(KeptReads, RecentReadsListsTheCopiesAndOpensOneAsOneUndoableStep) {
+  Shell shell(kChip);
+  shell.choose("24C02");
+  shell.command(CommandId::Read);
+  const std::vector<std::uint8_t> read(shell.image(), shell.image() + 256);
+  shell.pattern();
+  const std::vector<std::uint8_t> edited(shell.image(), shell.image() + 256);
+
+  shell.ui.recentReadsChoices.push_back(0);
+  OnCommand(shell.state, shell.ui, CommandId::RecentReads);
+  ASSERT_EQ(shell.ui.recentReadsRows.size(), 1U);
+  const std::vector<fs::path> kept = copies();
+  ASSERT_EQ(kept.size(), 1U);
+  const auto name = ParseKeptReadFileName(kept[0].filename().string());
+  ASSERT_EQ(shell.ui.recentReadsRows[0].size(), 1U);
+  const RecentReadRow& row = shell.ui.recentReadsRows[0][0];
+  EXPECT_EQ(row.time, name->time);
+  EXPECT_EQ(row.chip, name->chip);
+  EXPECT_EQ(row.size, "256");
+  EXPECT_EQ(row.crc.size(), 4U);
+  EXPECT_EQ(shell.ui.recentReadsDialogs[0].caption, "Recent reads");
+  EXPECT_EQ(shell.ui.recentReadsDialogs[0].folder, "Folder: " + readsFolder().string());
+
+  EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), read);
+  EXPECT_EQ(shell.ui.text(ControlId::FilePath), PathLabelText(kept[0].string()));
+  OnCommand(shell.state, shell.ui, CommandId::Undo);
+  EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), edited);
+}
+
+TEST_F(KeptReads, ACopyGoneBeforeItIsOpenedSaysSoAndKeepsTheDialog) {
+  Shell shell(kChip);
+  shell.choose("24C02");
+  shell.command(CommandId::Read);
+  shell.ui.messages.clear();
+  RecentReadsDialog dialog(shell.state, shell.ui);
+  ASSERT_EQ(dialog.rows().size(), 1U);
+  for (const fs::path& copy : copies()) fs::remove(copy);
+  EXPECT_FALSE(dialog.open(0));
+  EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"The file is invalid."});
+}
+
+TEST_F(KeptReads, RecentReadsWithoutCopiesListsNothing) {
+  Shell shell;
+  RecentReadsDialog dialog(shell.state, shell.ui);
+  EXPECT_TRUE(dialog.rows().empty());
+  EXPECT_EQ(dialog.texts().empty, "No read has been kept yet.");
+}
+
+}  // namespace
+}  // namespace chipbench
