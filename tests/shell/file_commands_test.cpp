@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "chipbench/buffer/binary_file.h"
+#include "chipbench/buffer/image_formats.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/file_commands.h"
 #include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/state/config_file.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {
@@ -156,8 +158,8 @@ TEST_F(FileCommands, DialogsOfferEveryFormatAndSaveAddsTheBinSuffix) {
   const FileDialogRequest& compare = shell.ui.fileDialogs[2];
   const std::vector<std::string> text{"Intel HEX (*.hex *.ihex)", "S-records (*.srec *.s19)"};
   EXPECT_EQ(open.kind, FileDialogKind::Open);
-  EXPECT_EQ(open.filters, (std::vector<std::string>{"All Files (*)", "Binary Files (*.bin)",
-                                                    text[0], text[1]}));
+  EXPECT_EQ(open.filters,
+            (std::vector<std::string>{"All Files (*)", "Binary Files (*.bin)", text[0], text[1]}));
   EXPECT_EQ(compare.kind, FileDialogKind::Open);
   EXPECT_EQ(compare.filters, open.filters);
   EXPECT_EQ(save.kind, FileDialogKind::SaveAs);
@@ -178,6 +180,128 @@ TEST_F(FileCommands, ADroppedFileOpensAsOpenWould) {
   OpenNamedFile(shell.state, shell.ui, (folder_ / "gone.bin").string());
   EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"The file is invalid."});
   EXPECT_TRUE(shell.ui.fileDialogs.empty());
+}
+
+TEST_F(FileCommands, TextImagesSaveAndOpenInTheirFormatAsOneUndoableStep) {
+  for (const char* name : {"image.hex", "image.IHEX", "image.srec", "image.s19"}) {
+    SCOPED_TRACE(name);
+    Shell shell;
+    shell.choose("24C02");
+    shell.pattern();
+    const std::vector<std::uint8_t> saved(shell.image(), shell.image() + 256);
+    const std::string path = (folder_ / name).string();
+    shell.ui.fileNames.push_back(path);
+    OnCommand(shell.state, shell.ui, CommandId::SaveAs);
+    EXPECT_TRUE(shell.ui.messages.empty());
+    const std::vector<char> text = read(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text[0], FormatForPath(path) == ImageFormat::IntelHex ? ':' : 'S');
+
+    ResetBuffer(shell.state.buffers);
+    shell.ui.fileNames.push_back(path);
+    OnCommand(shell.state, shell.ui, CommandId::Open);
+    EXPECT_TRUE(shell.ui.messages.empty());
+    EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), saved);
+    EXPECT_EQ(shell.ui.text(ControlId::FilePath), PathLabelText(path));
+    OnCommand(shell.state, shell.ui, CommandId::Undo);
+    EXPECT_EQ(shell.image()[0], 0xFF);
+  }
+}
+
+TEST_F(FileCommands, AShortTextImageFillsTheRestWithErasedBytes) {
+  Shell shell;
+  shell.choose("24C02");
+  shell.pattern();
+  const std::vector<std::uint8_t> bytes(16, 0x5A);
+  const std::string path = (folder_ / "short.hex").string();
+  std::ofstream(path) << FormatIntelHex(bytes);
+  shell.ui.fileNames.push_back(path);
+  OnCommand(shell.state, shell.ui, CommandId::Open);
+  EXPECT_TRUE(shell.ui.messages.empty());
+  EXPECT_EQ(shell.ui.rows[0][16], "5A");
+  EXPECT_EQ(shell.ui.rows[1][1], "FF");
+  EXPECT_EQ(shell.image()[255], 0xFF);
+}
+
+TEST_F(FileCommands, ATextImageLargerThanTheChipIsRefusedNamingItsLine) {
+  for (const char* name : {"long.hex", "long.srec"}) {
+    SCOPED_TRACE(name);
+    Shell shell;
+    shell.choose("24C02");
+    shell.pattern();
+    const std::vector<std::uint8_t> bytes(300, 0x00);
+    const bool hex = FormatForPath(name) == ImageFormat::IntelHex;
+    const std::string text = hex ? FormatIntelHex(bytes) : FormatSRecords(bytes);
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path) << text;
+    const ParsedImage parsed = hex ? ParseIntelHex(std::string_view(text), 256)
+                                   : ParseSRecords(std::string_view(text), 256);
+    ASSERT_FALSE(parsed.ok);
+    shell.ui.fileNames.push_back(path);
+    OnCommand(shell.state, shell.ui, CommandId::Open);
+    ASSERT_EQ(shell.ui.messages.size(), 1U);
+    EXPECT_EQ(shell.ui.messages[0].text,
+              "The file cannot be used, line " + std::to_string(parsed.line) + ": " + parsed.error);
+    EXPECT_EQ(shell.ui.messages[0].box, BoxKind::Error);
+    EXPECT_EQ(shell.image()[0], 0x31);  // unchanged
+    EXPECT_EQ(shell.ui.text(ControlId::FilePath), "****");
+    EXPECT_FALSE(shell.ui.enabled(CommandId::Undo));
+  }
+}
+
+TEST_F(FileCommands, ATypedNameOpensAsTypedAndGetsBinOnlyWhenOnlyThatExists) {
+  const struct {
+    const char* name;
+    bool plain;          // "dump" exists
+    bool withBin;        // "dump.bin" exists
+    const char* opened;  // the file loaded; none when the name is refused
+  } cases[] = {
+      {"only the plain name", true, false, "dump"},
+      {"only with .bin", false, true, "dump.bin"},
+      {"both", true, true, "dump"},
+      {"neither", false, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    if (c.plain) std::ofstream(folder_ / "dump") << "\x01";
+    if (c.withBin) std::ofstream(folder_ / "dump.bin") << "\x02";
+    Shell shell;
+    shell.choose("24C02");
+    shell.ui.fileNames.push_back((folder_ / "dump").string());
+    OnCommand(shell.state, shell.ui, CommandId::Open);
+    if (c.opened == nullptr) {
+      EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"The file is invalid."});
+      continue;
+    }
+    EXPECT_TRUE(shell.ui.messages.empty());
+    EXPECT_EQ(shell.image()[0], std::string_view(c.opened) == "dump" ? 0x01 : 0x02);
+    EXPECT_EQ(shell.ui.text(ControlId::FilePath), PathLabelText((folder_ / c.opened).string()));
+  }
+}
+
+TEST_F(FileCommands, TheLastFolderIsOfferedAndRemembered) {
+  // Blanks at the ends, '=', a comment character and letters beyond ASCII must come back whole.
+  const fs::path folder = folder_ / " Zdjęcia = ; #kopie ";
+  fs::create_directories(folder);
+  std::ofstream(folder / "dump.bin") << "\x07";
+  {
+    Shell shell;
+    shell.choose("24C02");
+    shell.ui.fileNames.push_back((folder / "dump.bin").string());
+    OnCommand(shell.state, shell.ui, CommandId::Open);
+    OnCommand(shell.state, shell.ui, CommandId::SaveAs);
+    EXPECT_EQ(shell.ui.fileDialogs.back().folder, folder.string());
+  }
+  EXPECT_EQ(LastFolderInForce(), folder.string());
+  Shell restarted;
+  restarted.choose("24C02");
+  OnCommand(restarted.state, restarted.ui, CommandId::Open);
+  OnCommand(restarted.state, restarted.ui, CommandId::CompareWithFile);
+  for (const FileDialogRequest& request : restarted.ui.fileDialogs) {
+    EXPECT_EQ(request.folder, folder.string());
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "chipbench/shell/state/config_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -90,6 +91,27 @@ TEST_F(KeepReadsSettingTest, StoringKeepsEveryOtherLine) {
     EXPECT_EQ(chipbench::StoreKeepReadsSetting(path, c.on), "") << c.name;
     EXPECT_EQ(Text(), c.after) << c.name;
     EXPECT_EQ(chipbench::ReadKeepReadsSetting(nullptr, path).on, c.on) << c.name;
+  }
+}
+
+TEST_F(KeepReadsSettingTest, AnyValueComesBackAsStoredBesideTheSwitch) {
+  // Blanks at the ends, comment characters and the escape character itself survive inih.
+  const std::string values[] = {"/home/ana/My dumps",
+                                "/a=b",
+                                "/home/ana/Zdjęcia",
+                                " lead",
+                                "trail\t ",
+                                "a ;b",
+                                "a #b",
+                                "100%",
+                                "%41",
+                                "",
+                                "line\nbreak"};
+  for (const std::string& value : values) {
+    const std::string path = Conf("keep-reads = false\n");
+    EXPECT_EQ(chipbench::StoreConfigValue(path, "last-folder", value), "") << value;
+    EXPECT_EQ(chipbench::ReadConfigValue(path, "last-folder").value, value) << value;
+    EXPECT_FALSE(chipbench::ReadKeepReadsSetting(nullptr, path).on) << value;
   }
 }
 
