@@ -200,5 +200,36 @@ TEST(Operations, ComparisonsSayWhereTheyDiffer) {
   }
 }
 
+// A Read replaces the whole image, and a failed one empties it: either is one undoable step.
+TEST(Operations, ReadIsOneUndoableStepWhetherItSucceedsOrFails) {
+  const struct {
+    const char* name;
+    const char* setting;
+  } cases[] = {
+      {"read", "supply=5,chip=24C02,fill=pattern"},
+      {"failed read", "supply=5,chip=24C02,fault=silent@4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Shell shell(std::string("devices=programmer,") + c.setting);
+    shell.choose("24C02");
+    shell.pattern();
+    const std::vector<std::uint8_t> before(shell.image(), shell.image() + 256);
+    const std::string crcBefore = shell.ui.text(ControlId::CrcValue);
+    shell.command(CommandId::Read);
+    const std::vector<std::uint8_t> after(shell.image(), shell.image() + 256);
+    const std::string crcAfter = shell.ui.text(ControlId::CrcValue);
+    ASSERT_NE(after, before);
+    OnCommand(shell.state, shell.ui, CommandId::Undo);
+    EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), before);
+    EXPECT_EQ(shell.ui.rows[0][1], "31");
+    EXPECT_EQ(shell.ui.text(ControlId::CrcValue), crcBefore);
+    EXPECT_FALSE(shell.ui.enabled(CommandId::Undo));
+    OnCommand(shell.state, shell.ui, CommandId::Redo);
+    EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), after);
+    EXPECT_EQ(shell.ui.text(ControlId::CrcValue), crcAfter);
+  }
+}
+
 }  // namespace
 }  // namespace chipbench
