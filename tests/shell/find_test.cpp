@@ -92,7 +92,7 @@ TEST(FindDialog, SelectsTheMatchAndSaysWhereInTheStatusBar) {
     EXPECT_TRUE(shell.ui.findEntries.empty());
     EXPECT_EQ(shell.ui.status[StatusPart::Message], c.status);
     if (!c.found) {
-      EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Not found"});
+      ASSERT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Not found"});
       EXPECT_EQ(shell.ui.messages[0].box, BoxKind::Information);
       continue;
     }
@@ -127,7 +127,7 @@ TEST(FindDialog, AMalformedPatternSaysWhyAndTheDialogStaysOpen) {
     Place(shell, kImage);
     shell.ui.findEntries = {c.fields, {"EF", M::HexBytes, false}};
     OnCommand(shell.state, shell.ui, CommandId::Find);
-    EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{c.message});
+    ASSERT_EQ(shell.ui.messageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(shell.ui.messages[0].box, BoxKind::Error);
     // The second entry was searched: the dialog stayed open after the first.
     EXPECT_TRUE(shell.ui.findEntries.empty());
@@ -178,6 +178,7 @@ TEST(FindAgain, F3AndShiftF3WalkTheMatchesFromTheSelectionAndWrapOnce) {
   Place(shell, image);
   shell.ui.findEntries = {{"AA 55", FindMode::HexBytes, false}};
   OnCommand(shell.state, shell.ui, CommandId::Find);
+  ASSERT_TRUE(shell.state.edit.selection);
   ASSERT_EQ(shell.state.edit.selection->first(), 0x10U);
   for (const auto& step : steps) {
     SCOPED_TRACE(static_cast<int>(step.command));
