@@ -1,6 +1,5 @@
 #include "chipbench/shell/commands/compare_commands.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -71,18 +70,29 @@ void ShowDifference(AppState& state, UiPort& ui, const Difference& difference, R
   ui.setStatus(StatusPart::Message, DifferenceText(*state.edit.marks, difference));
 }
 
-// The marks of a comparison of the chip's part of the buffer (or, for a blank check, the erased
-// image) with `other`; the first difference selected. The images must stay as they are while
-// the marks are shown: the buffer does, since any change drops the marks.
-void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8_t> image,
-          const std::uint8_t* other, std::uint32_t otherLength) {
+// Marks what differs from the chip's image in the verify buffer (Chip, Erased) or from a file's
+// (File, kept in `image` as the erased image of a blank check is) and selects the first
+// difference. The images stay as they are while the marks are shown: the buffer does, since any
+// change of it drops the marks, and the verify buffer until the next read-back drops them.
+void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8_t> image) {
   DifferenceMarks& marks = state.edit.marks.emplace();
   marks.with = with;
   marks.image = std::move(image);
-  const std::uint8_t* ours = with == ComparedWith::Erased ? marks.image.data() : nullptr;
-  if (with == ComparedWith::File) other = marks.image.data();
-  if (ours == nullptr) ours = state.buffers.buffer.get();
-  marks.differences.emplace(ours, state.chip.chipSize, other, otherLength);
+  const std::uint32_t size = state.chip.chipSize;
+  const std::uint8_t* buffer = state.buffers.buffer.get();
+  const std::uint8_t* chip = state.buffers.verifyBuffer.get();
+  switch (with) {
+    case ComparedWith::Chip:
+      marks.differences.emplace(buffer, size, chip, size);
+      break;
+    case ComparedWith::Erased:
+      marks.differences.emplace(marks.image.data(), size, chip, size);
+      break;
+    case ComparedWith::File:
+      marks.differences.emplace(buffer, size, marks.image.data(),
+                                static_cast<std::uint32_t>(marks.image.size()));
+      break;
+  }
   if (const auto first = marks.differences->nth(0)) {
     ShowDifference(state, ui, *first, Reveal::AtTop);
   } else {
@@ -94,12 +104,10 @@ void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8
 }  // namespace
 
 void MarkReadBackDifferences(AppState& state, UiPort& ui, OperationKind kind) {
-  const std::uint32_t size = state.chip.chipSize;
-  const std::uint8_t* chip = state.buffers.verifyBuffer.get();
   if (kind == OperationKind::OpBlankCheck) {
-    Mark(state, ui, ComparedWith::Erased, std::vector<std::uint8_t>(size, 0xFF), chip, size);
+    Mark(state, ui, ComparedWith::Erased, std::vector<std::uint8_t>(state.chip.chipSize, 0xFF));
   } else {
-    Mark(state, ui, ComparedWith::Chip, {}, chip, size);
+    Mark(state, ui, ComparedWith::Chip, {});
   }
 }
 
@@ -110,12 +118,9 @@ void CompareWithFileCommand(AppState& state, UiPort& ui) {
   if (!path) return;
   auto bytes = ReadImageFile(state, ui, *path);
   if (!bytes) return;
-  const auto length = static_cast<std::uint32_t>(bytes->size());
-  Mark(state, ui, ComparedWith::File, std::move(*bytes), nullptr, length);
+  Mark(state, ui, ComparedWith::File, std::move(*bytes));
   if (state.edit.marks->differences->none()) {
-    state.edit.marks.reset();
-    ShowHexMarks(state, ui);
-    UpdateEditCommands(state, ui);
+    DropDifferenceMarks(state, ui);
     ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_COMPARE_SAME));
   }
 }
