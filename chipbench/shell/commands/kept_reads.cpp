@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <tuple>
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/catalogue/catalogue.h"
@@ -48,9 +49,9 @@ void KeepReadCopy(AppState& state, UiPort& ui) {
 void ToggleKeepReadsCommand(AppState& state, UiPort& ui) {
   state.edit.keepReads = !state.edit.keepReads;
   UpdateEditCommands(state, ui);
-  // The switch holds for this run even when the file cannot take it.
-  const std::string error = StoreKeepReadsSetting(d2xx::configFilePath(), state.edit.keepReads);
-  if (!error.empty()) ui.setStatus(StatusPart::Message, error);
+  // The switch holds for this run even when the file cannot take it; only the next run would
+  // notice, so that is not worth interrupting the user for.
+  std::ignore = StoreKeepReadsSetting(d2xx::configFilePath(), state.edit.keepReads);
 }
 
 void RecentReadsCommand(AppState& state, UiPort& ui) {
