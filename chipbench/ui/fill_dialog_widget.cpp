@@ -1,13 +1,12 @@
 #include "chipbench/ui/fill_dialog_widget.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "chipbench/ui/hex_digit_validator.h"
+#include "chipbench/ui/hex_field.h"
 
 namespace chipbench::ui {
 
@@ -15,21 +14,6 @@ namespace {
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-QLineEdit* HexField(int maxLength, const std::string& text, QWidget* parent) {
-  auto* field = new QLineEdit(parent);
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  font.setPointSize(10);
-  field->setFont(font);
-  field->setValidator(new HexDigitValidator(field));
-  field->setMaxLength(maxLength);
-  field->setText(Text(text));
-  // Room for every digit, whatever the font.
-  const QFontMetrics metrics(font);
-  field->setMinimumWidth(metrics.horizontalAdvance(QString(maxLength + 2, '0')));
-  field->setMaximumWidth(field->minimumWidth());
-  return field;
 }
 
 }  // namespace
@@ -40,9 +24,9 @@ FillDialogWidget::FillDialogWidget(FillDialog& dialog, QWidget* parent)
   const FillFields fields = dialog.initialFields();
   setWindowTitle(Text(texts.caption));
 
-  start_ = HexField(static_cast<int>(kAddressFieldLength), fields.start, this);
-  end_ = HexField(static_cast<int>(kAddressFieldLength), fields.end, this);
-  value_ = HexField(static_cast<int>(kValueFieldLength), fields.value, this);
+  start_ = HexField(static_cast<int>(kAddressFieldLength), Text(fields.start), this);
+  end_ = HexField(static_cast<int>(kAddressFieldLength), Text(fields.end), this);
+  value_ = HexField(static_cast<int>(kValueFieldLength), Text(fields.value), this);
 
   auto* grid = new QGridLayout;
   const std::pair<const std::string*, QLineEdit*> rows[] = {

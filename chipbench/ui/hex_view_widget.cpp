@@ -4,7 +4,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "chipbench/ui/hex_digit_validator.h"
 
@@ -20,6 +23,20 @@ bool IsByteColumn(int column) {
   return column >= 1 && column <= static_cast<int>(kBytesPerRow);
 }
 
+// Red over whatever lies below, so a differing byte shows on light and dark bases alike.
+const QColor kDifferenceTint(230, 40, 0, 110);
+
+QColor Mixed(const QColor& base, const QColor& tint) {
+  const double a = tint.alphaF();
+  return QColor::fromRgbF(static_cast<float>(base.redF() * (1 - a) + tint.redF() * a),
+                          static_cast<float>(base.greenF() * (1 - a) + tint.greenF() * a),
+                          static_cast<float>(base.blueF() * (1 - a) + tint.blueF() * a));
+}
+
+bool Bit(std::uint16_t bits, int byte) {
+  return ((bits >> byte) & 1U) != 0;
+}
+
 }  // namespace
 
 HexViewWidget::HexViewWidget(QWidget* parent) : QTableWidget(0, kHexColumns, parent) {
@@ -30,8 +47,8 @@ HexViewWidget::HexViewWidget(QWidget* parent) : QTableWidget(0, kHexColumns, par
   verticalHeader()->hide();
   setShowGrid(true);
   setWordWrap(false);
-  setSelectionBehavior(SelectRows);
-  setSelectionMode(SingleSelection);
+  // The shell's selection is drawn by the marks; the table's own would show a second one.
+  setSelectionMode(NoSelection);
   setEditTriggers(NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -70,6 +87,8 @@ QSize HexViewWidget::sizeHint() const {
 
 void HexViewWidget::showRows(std::span<const HexRow> rows) {
   setRowCount(static_cast<int>(rows.size()));
+  // Rows the table dropped come back without marks.
+  marks_.resize(std::min(marks_.size(), rows.size()));
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     for (int column = 0; column < kHexColumns; ++column) {
       setCell(row, column, rows[static_cast<std::size_t>(row)].cell(column));
@@ -86,6 +105,56 @@ void HexViewWidget::setCell(int row, int column, std::string_view text) {
     setItem(row, column, cell);
   }
   cell->setText(Text(text));
+}
+
+void HexViewWidget::showMarks(std::span<const HexRowMarks> rows) {
+  static const HexRowMarks kNone{};
+  marks_.resize(std::max(marks_.size(), rows.size()));
+  for (std::size_t row = 0; row < marks_.size(); ++row) {
+    const HexRowMarks& next = row < rows.size() ? rows[row] : kNone;
+    HexRowMarks& shown = marks_[row];
+    if (next.selected == shown.selected && next.differing == shown.differing &&
+        next.descriptions == shown.descriptions) {
+      continue;
+    }
+    for (int byte = 0; byte < static_cast<int>(kBytesPerRow); ++byte) {
+      const auto at = static_cast<std::size_t>(byte);
+      if (Bit(next.selected, byte) == Bit(shown.selected, byte) &&
+          Bit(next.differing, byte) == Bit(shown.differing, byte) &&
+          next.descriptions[at] == shown.descriptions[at]) {
+        continue;
+      }
+      markCell(static_cast<int>(row), byte + 1, Bit(next.selected, byte), Bit(next.differing, byte),
+               next.descriptions[at]);
+    }
+    shown = next;
+  }
+  marks_.resize(rows.size());
+}
+
+void HexViewWidget::markCell(int row, int column, bool selected, bool differing,
+                             const std::string& description) {
+  QTableWidgetItem* cell = item(row, column);
+  if (cell == nullptr) return;
+  const QPalette& colours = palette();
+  QBrush background;
+  if (selected && differing) {
+    background = Mixed(colours.color(QPalette::Highlight), kDifferenceTint);
+  } else if (selected) {
+    background = colours.brush(QPalette::Highlight);
+  } else if (differing) {
+    background = kDifferenceTint;
+  }
+  cell->setBackground(background);
+  cell->setForeground(selected ? colours.brush(QPalette::HighlightedText) : QBrush());
+  // Not by colour alone: a differing byte is also bold and underlined.
+  QFont shape = font();
+  shape.setBold(differing);
+  shape.setUnderline(differing);
+  cell->setFont(shape);
+  const QString said = QString::fromStdString(description);
+  cell->setData(Qt::AccessibleDescriptionRole, said);
+  cell->setToolTip(said);
 }
 
 void HexViewWidget::openEditor(int row, int column, const QString& text) {
@@ -157,26 +226,62 @@ void HexViewWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+void HexViewWidget::mousePressEvent(QMouseEvent* event) {
+  QTableWidget::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton) return;
+  dragged_ = indexAt(event->position().toPoint());
+  if (dragged_.isValid()) {
+    emit cellPressed(dragged_.row(), dragged_.column(),
+                     event->modifiers().testFlag(Qt::ShiftModifier));
+  }
+}
+
+void HexViewWidget::mouseMoveEvent(QMouseEvent* event) {
+  QTableWidget::mouseMoveEvent(event);
+  if (!event->buttons().testFlag(Qt::LeftButton)) return;
+  const QModelIndex over = indexAt(event->position().toPoint());
+  if (!over.isValid() || over == dragged_) return;
+  dragged_ = over;
+  emit cellDragged(over.row(), over.column());
+}
+
+bool HexViewWidget::moveCaret(CaretMove move, Qt::KeyboardModifiers modifiers) {
+  return caretMover_ && caretMover_(move, modifiers.testFlag(Qt::ShiftModifier));
+}
+
 void HexViewWidget::keyPressEvent(QKeyEvent* event) {
   // The table never holds more than the visible rows: keys that would leave them scroll.
   const int row = currentRow();
-  const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool control = modifiers.testFlag(Qt::ControlModifier);
   switch (event->key()) {
+    case Qt::Key_Left:
+      if (moveCaret(CaretMove::Left, modifiers)) return;
+      break;
+    case Qt::Key_Right:
+      if (moveCaret(CaretMove::Right, modifiers)) return;
+      break;
     case Qt::Key_Up:
+      if (moveCaret(CaretMove::Up, modifiers)) return;
       if (row <= 0) return emit scrollRequested(ScrollRequest::LineUp);
       break;
     case Qt::Key_Down:
+      if (moveCaret(CaretMove::Down, modifiers)) return;
       if (row < 0 || row == rowCount() - 1) return emit scrollRequested(ScrollRequest::LineDown);
       break;
     case Qt::Key_PageUp:
+      if (moveCaret(CaretMove::PageUp, modifiers)) return;
       return emit scrollRequested(ScrollRequest::PageUp);
     case Qt::Key_PageDown:
+      if (moveCaret(CaretMove::PageDown, modifiers)) return;
       return emit scrollRequested(ScrollRequest::PageDown);
     case Qt::Key_Home:
       if (control) return emit scrollRequested(ScrollRequest::Top);
+      if (moveCaret(CaretMove::Home, modifiers)) return;
       break;
     case Qt::Key_End:
       if (control) return emit scrollRequested(ScrollRequest::Bottom);
+      if (moveCaret(CaretMove::End, modifiers)) return;
       break;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -6,10 +6,14 @@
 #include <QPointer>
 #include <QTableWidget>
 
+#include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "chipbench/buffer/hex_rows.h"
+#include "chipbench/shell/hexview/hex_selection.h"
+#include "chipbench/shell/port/ui_port.h"
 
 namespace chipbench::ui {
 
@@ -21,6 +25,14 @@ class HexViewWidget final : public QTableWidget {
 
   void showRows(std::span<const HexRow> rows);
   void setCell(int row, int column, std::string_view text);
+  // Selected and differing bytes of the shown rows; cells whose marks did not change are left
+  // alone, so a scroll step without marks touches none.
+  void showMarks(std::span<const HexRowMarks> rows);
+
+  // Moves the caret for a key; false when there is none to move, and the key scrolls instead.
+  void setCaretMover(std::function<bool(CaretMove move, bool extend)> mover) {
+    caretMover_ = std::move(mover);
+  }
 
   // Opens the editor over a cell with the text it starts from.
   void openEditor(int row, int column, const QString& text);
@@ -32,6 +44,8 @@ class HexViewWidget final : public QTableWidget {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  signals:
+  void cellPressed(int row, int column, bool extend);
+  void cellDragged(int row, int column);
   void editRequested(int row, int column);
   void editCommitted(const QString& text);
   void editCancelled();
@@ -41,14 +55,21 @@ class HexViewWidget final : public QTableWidget {
  protected:
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void closeEditor(bool commit);
   [[nodiscard]] int rowHeight() const;
+  [[nodiscard]] bool moveCaret(CaretMove move, Qt::KeyboardModifiers modifiers);
+  void markCell(int row, int column, bool selected, bool differing, const std::string& description);
 
   QPointer<QLineEdit> editor_;
   bool closing_ = false;
+  std::function<bool(CaretMove, bool)> caretMover_;
+  std::vector<HexRowMarks> marks_;  // as shown, one per row from the top
+  QModelIndex dragged_;             // the cell the pointer last dragged over
 };
 
 }  // namespace chipbench::ui

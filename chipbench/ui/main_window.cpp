@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
@@ -24,12 +25,15 @@
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/file_commands.h"
+#include "chipbench/shell/hexview/hex_selection.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
+#include "chipbench/ui/status_label.h"
 
 // The icons live in this static library; its resources are registered by name, since no linker
 // keeps an unreferenced initialiser. Outside any namespace, as the macro requires.
@@ -151,7 +155,12 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
   layout->addLayout(top);
   layout->addLayout(hexRow);
   setCentralWidget(central);
+  buildStatusBar();
+  connectHexView();
+  reserveRoomForEveryLanguage();
+}
 
+void MainWindow::connectHexView() {
   connect(scrollBar_, &QScrollBar::actionTriggered, this, &MainWindow::onScrollAction);
   connect(hexView_, &HexViewWidget::scrollRequested, this,
           [this](ScrollRequest request) { ScrollHexView(state_, *this, request); });
@@ -165,8 +174,21 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
   connect(hexView_, &HexViewWidget::editCommitted, this,
           [this](const QString& text) { CommitCellEdit(state_, *this, text.toStdString()); });
   connect(hexView_, &HexViewWidget::editCancelled, this, [this] { CancelCellEdit(state_); });
+  connect(hexView_, &HexViewWidget::cellPressed, this, [this](int row, int column, bool extend) {
+    PressHexCell(state_, *this, row, column, extend);
+  });
+  connect(hexView_, &HexViewWidget::cellDragged, this,
+          [this](int row, int column) { DragToHexCell(state_, *this, row, column); });
+  hexView_->setCaretMover(
+      [this](CaretMove move, bool extend) { return MoveCaret(state_, *this, move, extend); });
+}
 
-  reserveRoomForEveryLanguage();
+void MainWindow::buildStatusBar() {
+  selectionStatus_ = new StatusLabel(this);
+  messageStatus_ = new StatusLabel(this);
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->addWidget(selectionStatus_);
+  statusBar()->addWidget(messageStatus_, 1);
 }
 
 // Normally the close has shut down already; this covers a window that goes without one.
@@ -180,6 +202,7 @@ void MainWindow::buildMenuAndToolbar() {
     popups_[position] = menuBar()->addMenu(QString());
     for (const MenuItem& item : kMenu[position].items) {
       const CommandId command = item.command;
+      if (item.separatorBefore) popups_[position]->addSeparator();
       QAction* action = popups_[position]->addAction(QString());
       action->setIcon(QIcon(IconPath(command)));
       action->setIconVisibleInMenu(false);
@@ -195,6 +218,18 @@ void MainWindow::buildMenuAndToolbar() {
   actions_[CommandId::Open]->setShortcut(QKeySequence::Open);
   actions_[CommandId::SaveAs]->setShortcut(QKeySequence::SaveAs);
   actions_[CommandId::Exit]->setShortcut(QKeySequence::Quit);
+  for (const Shortcut& shortcut : kShortcuts) {
+    QList<QKeySequence> keys;
+    for (std::string_view key : shortcut.keys) {
+      if (key.empty()) continue;
+      keys << QKeySequence::fromString(
+          QString::fromLatin1(key.data(), static_cast<qsizetype>(key.size())),
+          QKeySequence::PortableText);
+    }
+    actions_[shortcut.command]->setShortcuts(keys);
+  }
+  // Its check mark is the shell's setting, shown through checkCommand.
+  actions_[CommandId::KeepReads]->setCheckable(true);
   // The menu bar from the keyboard, as desktop programs offer it.
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(popups_[0]->menuAction()); });
@@ -315,6 +350,16 @@ void MainWindow::reserveRoomForEveryLanguage() {
       metrics.horizontalAdvance(QStringLiteral("0xDDDD")) + frame);
   // A long name is cut at the frame rather than widening the fixed window.
   labels_[ControlId::FilePath]->setFixedWidth(metrics.averageCharWidth() * 35 + frame);
+
+  // The selection's part as wide as its longest text, so it does not shift as the selection
+  // grows; the message part takes the rest.
+  int widestSelection = 0;
+  for (Language language : kLanguages) {
+    const QString range = QString::fromStdString(FillIn(
+        CatalogText(TextKey::STATUS_RANGE, language), {"0x00FFFFF0", "0x00FFFFFF", "16,777,216"}));
+    widestSelection = std::max(widestSelection, metrics.horizontalAdvance(range));
+  }
+  selectionStatus_->setFixedWidth(widestSelection + metrics.averageCharWidth() * 2);
 
   // Every toolbar button as wide as the widest text it can carry.
   int widestButton = 0;

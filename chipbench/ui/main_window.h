@@ -25,6 +25,7 @@ namespace chipbench::ui {
 
 class HexViewWidget;
 class ProgressDialogWidget;
+class StatusLabel;
 
 class MainWindow final : public QMainWindow, public UiPort {
   Q_OBJECT
@@ -42,6 +43,9 @@ class MainWindow final : public QMainWindow, public UiPort {
   [[nodiscard]] QScrollBar* scrollBar() const { return scrollBar_; }
   [[nodiscard]] QComboBox* combo(ControlId id) const;
   [[nodiscard]] QLabel* label(ControlId id) const { return labels_.at(id); }
+  [[nodiscard]] StatusLabel* statusLabel(StatusPart part) const {
+    return part == StatusPart::Selection ? selectionStatus_ : messageStatus_;
+  }
 
   // UiPort
   void setLanguage(Language language) override;
@@ -94,6 +98,8 @@ class MainWindow final : public QMainWindow, public UiPort {
   QWidget* buildChipSelection();
   QWidget* buildSocketGroup();
   QWidget* buildFileRow();
+  void buildStatusBar();
+  void connectHexView();
   void reserveRoomForEveryLanguage();
   void runCommand(CommandId command);
   void onScrollAction(int action);
@@ -111,6 +117,8 @@ class MainWindow final : public QMainWindow, public UiPort {
   QRadioButton* socketB_ = nullptr;
   HexViewWidget* hexView_ = nullptr;
   QScrollBar* scrollBar_ = nullptr;
+  StatusLabel* selectionStatus_ = nullptr;
+  StatusLabel* messageStatus_ = nullptr;
   std::unique_ptr<QTranslator> toolkitTexts_;
   ProgressDialogWidget* progress_ = nullptr;  // while one is open
   std::unique_ptr<UiGate> gate_;

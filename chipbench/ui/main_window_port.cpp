@@ -1,6 +1,7 @@
 // The UI port as the main window's widgets carry it out.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -14,10 +15,14 @@
 
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
+#include "chipbench/ui/find_dialog_widget.h"
+#include "chipbench/ui/goto_dialog_widget.h"
 #include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/main_window.h"
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
+#include "chipbench/ui/recent_reads_dialog_widget.h"
+#include "chipbench/ui/status_label.h"
 
 namespace chipbench::ui {
 
@@ -192,6 +197,7 @@ std::optional<std::string> MainWindow::askFileName(const FileDialogRequest& requ
   for (const std::string& filter : request.filters) filters << Text(filter);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(Text(request.defaultSuffix));
+  if (!request.folder.empty()) dialog.setDirectory(Text(request.folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
 }
@@ -241,16 +247,31 @@ void MainWindow::closeWindow() {
   close();
 }
 
-void MainWindow::showHexMarks(std::span<const HexRowMarks> /*rows*/) {}
+void MainWindow::showHexMarks(std::span<const HexRowMarks> rows) {
+  hexView_->showMarks(rows);
+}
 
-void MainWindow::setStatus(StatusPart /*part*/, std::string_view /*text*/) {}
+void MainWindow::setStatus(StatusPart part, std::string_view text) {
+  statusLabel(part)->setFullText(Text(text));
+}
 
-void MainWindow::copyToClipboard(std::string_view /*text*/) {}
+void MainWindow::copyToClipboard(std::string_view text) {
+  QGuiApplication::clipboard()->setText(Text(text));
+}
 
-void MainWindow::runGoToDialog(GoToDialog& /*dialog*/) {}
+void MainWindow::runGoToDialog(GoToDialog& dialog) {
+  GoToDialogWidget widget(dialog, this);
+  widget.exec();
+}
 
-void MainWindow::runFindDialog(FindDialog& /*dialog*/) {}
+void MainWindow::runFindDialog(FindDialog& dialog) {
+  FindDialogWidget widget(dialog, this);
+  widget.exec();
+}
 
-void MainWindow::runRecentReadsDialog(RecentReadsDialog& /*dialog*/) {}
+void MainWindow::runRecentReadsDialog(RecentReadsDialog& dialog) {
+  RecentReadsDialogWidget widget(dialog, this);
+  widget.exec();
+}
 
 }  // namespace chipbench::ui
