@@ -1,12 +1,26 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "chipbench/buffer/read_archive.h"
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
+#include "chipbench/ui/find_dialog_widget.h"
+#include "chipbench/ui/goto_dialog_widget.h"
+#include "chipbench/ui/recent_reads_dialog_widget.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace chipbench {
 namespace {
@@ -49,6 +63,95 @@ TEST(AboutDialogWidget, OnlyItsButtonClosesIt) {
   ASSERT_NE(ok, nullptr);
   QTest::mouseClick(ok, Qt::LeftButton);
   EXPECT_FALSE(widget.isVisible());
+}
+
+TEST(GoToDialogWidget, StaysOpenOnAnAddressPastTheChipAndClosesOnOne) {
+  testsupport::Shell shell;
+  shell.choose("24C02");
+  GoToDialog dialog(shell.state, shell.ui);
+  ui::GoToDialogWidget widget(dialog, nullptr);
+  widget.show();
+  widget.addressField()->clear();
+  QTest::keyClicks(widget.addressField(), "g1x00");
+  EXPECT_EQ(widget.addressField()->text(), "100");
+  QTest::mouseClick(widget.okButton(), Qt::LeftButton);
+  EXPECT_TRUE(widget.isVisible());
+  EXPECT_EQ(shell.ui.messages.size(), 1U);
+
+  widget.addressField()->setText("FF");
+  QTest::mouseClick(widget.okButton(), Qt::LeftButton);
+  EXPECT_FALSE(widget.isVisible());
+  ASSERT_TRUE(shell.state.edit.selection);
+  EXPECT_EQ(shell.state.edit.selection->caret, 0xFFU);
+}
+
+TEST(FindDialogWidget, MatchCaseOnlyForTextAndOpenUntilFound) {
+  testsupport::Shell shell;
+  shell.choose("24C02");
+  std::memcpy(shell.image() + 0x30, "xxABC", 5);
+  FindDialog dialog(shell.state, shell.ui);
+  ui::FindDialogWidget widget(dialog, nullptr);
+  widget.show();
+  widget.hexOption()->setChecked(true);
+  EXPECT_FALSE(widget.matchCaseBox()->isEnabled());
+  widget.textOption()->setChecked(true);
+  EXPECT_TRUE(widget.matchCaseBox()->isEnabled());
+
+  widget.patternField()->setText("abc");
+  widget.matchCaseBox()->setChecked(true);
+  QTest::mouseClick(widget.findButton(), Qt::LeftButton);
+  EXPECT_TRUE(widget.isVisible()) << "not found in case";
+  EXPECT_EQ(shell.ui.messages.size(), 1U);
+
+  widget.matchCaseBox()->setChecked(false);
+  QTest::mouseClick(widget.findButton(), Qt::LeftButton);
+  EXPECT_FALSE(widget.isVisible());
+  ASSERT_TRUE(shell.state.edit.selection);
+  EXPECT_EQ(shell.state.edit.selection->first(), 0x32U);
+  EXPECT_EQ(shell.state.edit.selection->last(), 0x34U);
+}
+
+// Kept copies in a folder of the test's own, newest first; the one double-clicked opens.
+TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
+  testsupport::ScratchFolder home;
+  const std::string saved = std::getenv("XDG_STATE_HOME");
+  ::setenv("XDG_STATE_HOME", home.path().c_str(), 1);
+  testsupport::Shell shell;
+  shell.choose("24C02");
+  {
+    RecentReadsDialog dialog(shell.state, shell.ui);
+    ui::RecentReadsDialogWidget widget(dialog, nullptr);
+    widget.show();
+    EXPECT_TRUE(widget.emptyLabel()->isVisible());
+    EXPECT_FALSE(widget.table()->isVisible());
+    EXPECT_FALSE(widget.openButton()->isEnabled());
+  }
+
+  const auto at = [](int seconds) {
+    return
+        [seconds] { return std::chrono::system_clock::time_point(std::chrono::seconds(seconds)); };
+  };
+  const std::vector<std::uint8_t> older(256, 0x11);
+  const std::vector<std::uint8_t> newer(256, 0x22);
+  const std::filesystem::path folder = KeptReadsFolder(home.path().c_str(), nullptr);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02", older).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer).kept);
+
+  RecentReadsDialog dialog(shell.state, shell.ui);
+  ui::RecentReadsDialogWidget widget(dialog, nullptr);
+  widget.show();
+  EXPECT_FALSE(widget.emptyLabel()->isVisible());
+  ASSERT_EQ(widget.table()->rowCount(), 2);
+  EXPECT_GT(widget.table()->item(0, 0)->text(), widget.table()->item(1, 0)->text());
+  EXPECT_EQ(widget.table()->item(0, 2)->text(), "256");
+  EXPECT_TRUE(widget.openButton()->isEnabled());
+
+  const QPoint second = widget.table()->visualItemRect(widget.table()->item(1, 1)).center();
+  QTest::mouseClick(widget.table()->viewport(), Qt::LeftButton, {}, second);
+  QTest::mouseDClick(widget.table()->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_FALSE(widget.isVisible());
+  EXPECT_EQ(shell.image()[0], 0x11);
+  ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
 }
 
 }  // namespace
