@@ -108,7 +108,7 @@ constexpr TextRow kRows[] = {
      BoxKind::None,
      {"Znaleziono pod adresem %1 (szukanie kontynuowano od drugiego końca)",
       "Gefunden bei %1 (Suche am anderen Ende fortgesetzt)",
-      "Found at %1 (the search wrapped around the end)",
+      "Found at %1 (the search went on from the other end)",
       "Pronađeno na adresi %1 (pretraga je nastavljena s drugog kraja)"}},
     {TextKey::STATUS_DIFFERENCE_CHIP,
      BoxKind::None,
