@@ -184,11 +184,16 @@ void MainWindow::connectHexView() {
 }
 
 void MainWindow::buildStatusBar() {
-  selectionStatus_ = new StatusLabel(this);
-  messageStatus_ = new StatusLabel(this);
+  // The selection's part keeps its width; the message takes the rest of the row.
+  auto* parts = new QWidget(this);
+  auto* row = new QHBoxLayout(parts);
+  row->setContentsMargins(0, 0, 0, 0);
+  selectionStatus_ = new StatusLabel(parts);
+  messageStatus_ = new StatusLabel(parts);
+  row->addWidget(selectionStatus_);
+  row->addWidget(messageStatus_, 1);
   statusBar()->setSizeGripEnabled(false);
-  statusBar()->addWidget(selectionStatus_);
-  statusBar()->addWidget(messageStatus_, 1);
+  statusBar()->addWidget(parts, 1);
 }
 
 // Normally the close has shut down already; this covers a window that goes without one.

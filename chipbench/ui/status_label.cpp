@@ -6,7 +6,6 @@ namespace chipbench::ui {
 
 StatusLabel::StatusLabel(QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
 void StatusLabel::setFullText(const QString& text) {
@@ -19,8 +18,8 @@ void StatusLabel::setFullText(const QString& text) {
 }
 
 QSize StatusLabel::sizeHint() const {
-  // The height of a line; the width is the layout's to give.
-  return {0, fontMetrics().height() + 2 * (frameWidth() + margin())};
+  // The height of a line; no wider than it was made, whatever the text.
+  return {minimumWidth(), fontMetrics().height() + 2 * (frameWidth() + margin())};
 }
 
 void StatusLabel::resizeEvent(QResizeEvent* event) {

@@ -117,12 +117,13 @@ TEST(EditWindow, StatusBarReadsOutItsTextAndALongOneKeepsTheWindowSize) {
   EXPECT_TRUE(selection->text().contains(QString::fromStdString(StatusAddress(0x12))))
       << selection->text().toStdString();
   EXPECT_EQ(selection->accessibleName(), selection->text());
+  ui::StatusLabel* message = w.window->statusLabel(StatusPart::Message);
+  EXPECT_GT(message->x(), selection->geometry().right()) << "the parts overlap";
 
   const QSize fixed = w.window->size();
   const QString longText(400, 'W');
   w.window->setStatus(StatusPart::Message, longText.toStdString());
   QCoreApplication::processEvents();
-  ui::StatusLabel* message = w.window->statusLabel(StatusPart::Message);
   EXPECT_EQ(w.window->size(), fixed);
   EXPECT_LT(message->text().size(), longText.size());
   EXPECT_EQ(message->accessibleName(), longText);

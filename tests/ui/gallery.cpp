@@ -7,13 +7,25 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "chipbench/buffer/read_archive.h"
 #include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/fill_dialog.h"
+#include "chipbench/shell/commands/find_dialog.h"
+#include "chipbench/shell/commands/goto_dialog.h"
+#include "chipbench/shell/commands/recent_reads_dialog.h"
+#include "chipbench/shell/hexview/hex_marks.h"
+#include "chipbench/shell/hexview/hex_selection.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/startup/start_up.h"
@@ -21,9 +33,12 @@
 #include "chipbench/texts/current_language.h"
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
+#include "chipbench/ui/find_dialog_widget.h"
+#include "chipbench/ui/goto_dialog_widget.h"
 #include "chipbench/ui/main_window.h"
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
+#include "chipbench/ui/recent_reads_dialog_widget.h"
 #include "emulator/environment.h"
 
 namespace {
@@ -74,6 +89,47 @@ void SaveRead(ui::MainWindow& window, const QString& folder) {
   Save(window, folder + "/read-after.png");
 }
 
+// A few kept reads in a folder of the gallery's own, so the Recent reads list has lines.
+void KeepSomeReads(const std::filesystem::path& stateHome) {
+  const std::filesystem::path folder = KeptReadsFolder(stateHome.c_str(), nullptr);
+  const struct {
+    const char* chip;
+    std::uint32_t size;
+    std::uint8_t fill;
+    long seconds;
+  } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000},
+               {"W25Q64", 8 << 20, 0xFF, 1'765'090'000},
+               {"AT28C256 (5V)", 32768, 0x00, 1'765'190'000}};
+  for (const auto& read : reads) {
+    const std::vector<std::uint8_t> image(read.size, read.fill);
+    const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(read.seconds));
+    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image).kept) {
+      std::fprintf(stderr, "cannot keep a read in %s\n", folder.c_str());
+    }
+  }
+}
+
+// The window after a Verify that found differences: every one marked, the second walked to,
+// and a range selected over a marked byte, with the status bar saying so.
+void ShowDifferences(AppState& state, ui::MainWindow& window) {
+  std::memcpy(state.buffers.verifyBuffer.get(), state.buffers.buffer.get(), state.chip.chipSize);
+  for (std::uint32_t address : {0x3C5U, 0x3D0U, 0x3D1U, 0x3D2U, 0x3D3U, 0x3E9U, 0x402U, 0x45FU}) {
+    state.buffers.verifyBuffer[address] = static_cast<std::uint8_t>(~state.buffers.buffer[address]);
+  }
+  MarkReadBackDifferences(state, window, OperationKind::OpVerify);
+  DifferenceCommand(state, window, DifferenceStep::Next);
+  const std::uint32_t row = 0x3E0 / kBytesPerRow - state.view.topRow;
+  PressHexCell(state, window, static_cast<int>(row), 12, true);
+}
+
+void ForgetDifferences(AppState& state, ui::MainWindow& window) {
+  state.edit.marks.reset();
+  state.edit.selection.reset();
+  ShowHexMarks(state, window);
+  window.setStatus(StatusPart::Selection, {});
+  window.setStatus(StatusPart::Message, {});
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -87,6 +143,10 @@ int main(int argc, char* argv[]) {
   // Slow enough that a Read can be drawn half-way.
   d2xx::setBackend(emu::backendFromSetting(
       "devices=programmer,chip=24C512,supply=5,fill=pattern,rate=40000", error));
+
+  QTemporaryDir stateHome;
+  ::setenv("XDG_STATE_HOME", qPrintable(stateHome.path()), 1);
+  KeepSomeReads(stateHome.path().toStdString());
 
   AppState state;
   ui::MainWindow window(state);
@@ -112,7 +172,20 @@ int main(int argc, char* argv[]) {
   for (const auto& [language, name] : languages) {
     SwitchLanguage(window, language);
     const QString suffix = QStringLiteral("-%1.png").arg(QLatin1String(name));
+    ForgetDifferences(state, window);
     Save(window, folder + "/main" + suffix);
+    ShowDifferences(state, window);
+    Save(window, folder + "/differences" + suffix);
+    GoToDialog goTo(state, window);
+    ui::GoToDialogWidget goToWidget(goTo, &window);
+    Save(goToWidget, folder + "/goto" + suffix);
+    FindDialog find(state, window);
+    ui::FindDialogWidget findWidget(find, &window);
+    Save(findWidget, folder + "/find" + suffix);
+    RecentReadsDialog recent(state, window);
+    ui::RecentReadsDialogWidget recentWidget(recent, &window);
+    Save(recentWidget, folder + "/recent-reads" + suffix);
+    ForgetDifferences(state, window);
     FillDialog fill(state, window);
     ui::FillDialogWidget fillWidget(fill, &window);
     Save(fillWidget, folder + "/fill" + suffix);
