@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
@@ -176,6 +178,12 @@ int main(int argc, char* argv[]) {
     Save(window, folder + "/main" + suffix);
     ShowDifferences(state, window);
     Save(window, folder + "/differences" + suffix);
+    for (int popup : {0, 1}) {
+      QMenu* menu = window.menuBar()->actions().at(popup)->menu();
+      menu->popup(window.mapToGlobal(QPoint(0, 0)));
+      Save(*menu, folder + QStringLiteral("/menu%1").arg(popup) + suffix);
+      menu->hide();
+    }
     GoToDialog goTo(state, window);
     ui::GoToDialogWidget goToWidget(goTo, &window);
     Save(goToWidget, folder + "/goto" + suffix);
