@@ -187,7 +187,7 @@ TEST(FindAgain, F3AndShiftF3WalkTheMatchesFromTheSelectionAndWrapOnce) {
     ASSERT_TRUE(shell.state.edit.selection);
     EXPECT_EQ(shell.state.edit.selection->first(), step.first);
     EXPECT_EQ(shell.state.edit.selection->length(), 2U);
-    EXPECT_EQ(shell.ui.status[StatusPart::Message].find("wrapped") != std::string::npos,
+    EXPECT_EQ(shell.ui.status[StatusPart::Message].find("other end") != std::string::npos,
               step.wrapped);
   }
   EXPECT_TRUE(shell.ui.messages.empty());
