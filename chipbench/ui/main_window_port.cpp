@@ -58,6 +58,16 @@ ControlId CaptionOf(ControlId value) {
   }
 }
 
+// "Intel HEX (*.hex *.ihex)" gives "hex"; a filter without one ("All Files (*)") the fallback.
+QString SuffixOfFilter(const QString& filter, const QString& fallback) {
+  const qsizetype star = filter.indexOf(QStringLiteral("*."));
+  if (star < 0) return fallback;
+  const qsizetype from = star + 2;
+  qsizetype to = from;
+  while (to < filter.size() && filter[to] != u' ' && filter[to] != u')') ++to;
+  return filter.mid(from, to - from);
+}
+
 bool IsValueLabel(ControlId id) {
   return id == ControlId::CapacityValue || id == ControlId::FilePath || id == ControlId::CrcValue;
 }
@@ -197,6 +207,14 @@ std::optional<std::string> MainWindow::askFileName(const FileDialogRequest& requ
   for (const std::string& filter : request.filters) filters << Text(filter);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(Text(request.defaultSuffix));
+  // A name typed without an extension gets the one of the file type chosen, so "dump" saved
+  // as Intel HEX becomes "dump.hex" and is written as such.
+  if (!request.defaultSuffix.empty()) {
+    connect(&dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, &request](const QString& filter) {
+              dialog.setDefaultSuffix(SuffixOfFilter(filter, Text(request.defaultSuffix)));
+            });
+  }
   if (!request.folder.empty()) dialog.setDirectory(Text(request.folder));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toStdString();
