@@ -239,8 +239,16 @@ void HexViewWidget::mousePressEvent(QMouseEvent* event) {
 void HexViewWidget::mouseMoveEvent(QMouseEvent* event) {
   QTableWidget::mouseMoveEvent(event);
   if (!event->buttons().testFlag(Qt::LeftButton)) return;
-  const QModelIndex over = indexAt(event->position().toPoint());
-  if (!over.isValid() || over == dragged_) return;
+  const QPoint at = event->position().toPoint();
+  const QModelIndex over = indexAt(at);
+  if (!over.isValid()) {
+    // Above or below the rows the selection goes on a row per move, and the view with it.
+    const int column = std::max(0, columnAt(std::clamp(at.x(), 0, viewport()->width() - 1)));
+    if (at.y() < 0) emit cellDragged(-1, column);
+    if (at.y() >= viewport()->height()) emit cellDragged(rowCount(), column);
+    return;
+  }
+  if (over == dragged_) return;
   dragged_ = over;
   emit cellDragged(over.row(), over.column());
 }

@@ -207,5 +207,23 @@ TEST(EditWindow, MouseAndKeysSelectThroughTheShell) {
   EXPECT_NE(view->item(3, 1)->background().color(), highlight);
 }
 
+TEST(EditWindow, ADragPastTheLastRowScrollsAndExtendsTheSelection) {
+  Window w;
+  w.choose("24C64");
+  ui::HexViewWidget* view = w.window->hexView();
+  QTest::mousePress(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
+  const QPoint below(CellCentre(view, 0, 1).x(), view->viewport()->height() + 5);
+  for (int moves = 0; moves < 2; ++moves) {
+    QMouseEvent move(QEvent::MouseMove, below, view->viewport()->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+  }
+  QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, below);
+  ASSERT_TRUE(w.state.edit.selection);
+  EXPECT_EQ(w.state.edit.selection->anchor, 0x00U);
+  EXPECT_EQ(w.state.edit.selection->caret, (kVisibleRows + 1) * kBytesPerRow);
+  EXPECT_EQ(w.state.view.topRow, 2U);
+}
+
 }  // namespace
 }  // namespace chipbench
