@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -226,12 +227,22 @@ void HexViewWidget::wheelEvent(QWheelEvent* event) {
   event->accept();
 }
 
+int HexViewWidget::byteColumnAt(const QPoint& at, const QModelIndex& index) const {
+  if (index.column() != kCharacterColumn) return index.column();
+  // The characters are drawn left-aligned in a fixed-width font after the item's text margin.
+  const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+  const int advance = std::max(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+  const int character = (at.x() - visualRect(index).left() - margin) / advance;
+  return std::clamp(character, 0, static_cast<int>(kBytesPerRow) - 1) + 1;
+}
+
 void HexViewWidget::mousePressEvent(QMouseEvent* event) {
   QTableWidget::mousePressEvent(event);
   if (event->button() != Qt::LeftButton) return;
-  dragged_ = indexAt(event->position().toPoint());
+  const QPoint at = event->position().toPoint();
+  dragged_ = indexAt(at);
   if (dragged_.isValid()) {
-    emit cellPressed(dragged_.row(), dragged_.column(),
+    emit cellPressed(dragged_.row(), byteColumnAt(at, dragged_),
                      event->modifiers().testFlag(Qt::ShiftModifier));
   }
 }
@@ -248,9 +259,10 @@ void HexViewWidget::mouseMoveEvent(QMouseEvent* event) {
     if (at.y() >= viewport()->height()) emit cellDragged(rowCount(), column);
     return;
   }
-  if (over == dragged_) return;
+  // Within the character column each character is a place of its own.
+  if (over == dragged_ && over.column() != kCharacterColumn) return;
   dragged_ = over;
-  emit cellDragged(over.row(), over.column());
+  emit cellDragged(over.row(), byteColumnAt(at, over));
 }
 
 bool HexViewWidget::moveCaret(CaretMove move, Qt::KeyboardModifiers modifiers) {

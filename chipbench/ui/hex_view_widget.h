@@ -62,6 +62,9 @@ class HexViewWidget final : public QTableWidget {
  private:
   void closeEditor(bool commit);
   [[nodiscard]] int rowHeight() const;
+  // The byte column a point stands for: a byte cell's own, or in the character column the
+  // byte of the character under the point.
+  [[nodiscard]] int byteColumnAt(const QPoint& at, const QModelIndex& index) const;
   [[nodiscard]] bool moveCaret(CaretMove move, Qt::KeyboardModifiers modifiers);
   void markCell(int row, int column, bool selected, bool differing, const std::string& description);
 

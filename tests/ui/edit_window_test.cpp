@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 
 #include <cstring>
@@ -223,6 +224,22 @@ TEST(EditWindow, ADragPastTheLastRowScrollsAndExtendsTheSelection) {
   EXPECT_EQ(w.state.edit.selection->anchor, 0x00U);
   EXPECT_EQ(w.state.edit.selection->caret, (kVisibleRows + 1) * kBytesPerRow);
   EXPECT_EQ(w.state.view.topRow, 2U);
+}
+
+TEST(EditWindow, APressOnACharacterSelectsItsByte) {
+  Window w;
+  w.choose("24C02");
+  ui::HexViewWidget* view = w.window->hexView();
+  const QRect cell = view->visualRect(view->model()->index(2, kCharacterColumn));
+  const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+  const int advance = view->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  for (const int character : {0, 5, 15}) {
+    SCOPED_TRACE(character);
+    const QPoint at(cell.left() + margin + character * advance + advance / 2, cell.center().y());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(w.state.edit.selection);
+    EXPECT_EQ(w.state.edit.selection->caret, 2 * kBytesPerRow + static_cast<unsigned>(character));
+  }
 }
 
 }  // namespace
