@@ -1,10 +1,10 @@
 #include "chipbench/ui/fill_dialog_widget.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "chipbench/ui/hex_field.h"
 
@@ -46,22 +46,8 @@ FillDialogWidget::FillDialogWidget(FillDialog& dialog, QWidget* parent)
     ++row;
   }
 
-  ok_ = new QPushButton(Text(texts.ok), this);
-  auto* cancel = new QPushButton(Text(texts.cancel), this);
-  ok_->setDefault(true);
+  ok_ = arrange(grid, Text(texts.ok), Text(texts.cancel));
   connect(ok_, &QPushButton::clicked, this, &FillDialogWidget::onOk);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(grid);
-  layout->addSpacing(12);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   start_->setFocus();
 }
 

@@ -55,21 +55,8 @@ FindDialogWidget::FindDialogWidget(FindDialog& dialog, QWidget* parent)
   form->addLayout(options);
   form->addStretch();
 
-  find_ = new QPushButton(Text(texts.find), this);
-  auto* cancel = new QPushButton(Text(texts.cancel), this);
-  find_->setDefault(true);
+  find_ = arrange(form, Text(texts.find), Text(texts.cancel));
   connect(find_, &QPushButton::clicked, this, &FindDialogWidget::onFind);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(find_);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(form);
-  layout->addSpacing(12);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   pattern_->selectAll();
   pattern_->setFocus();
 }

@@ -29,21 +29,8 @@ GoToDialogWidget::GoToDialogWidget(GoToDialog& dialog, QWidget* parent)
   fields->addLayout(entry);
   fields->addStretch();
 
-  ok_ = new QPushButton(QString::fromStdString(texts.ok), this);
-  auto* cancel = new QPushButton(QString::fromStdString(texts.cancel), this);
-  ok_->setDefault(true);
+  ok_ = arrange(fields, QString::fromStdString(texts.ok), QString::fromStdString(texts.cancel));
   connect(ok_, &QPushButton::clicked, this, &GoToDialogWidget::onOk);
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok_);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(fields);
-  layout->addSpacing(12);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   address_->selectAll();
   address_->setFocus();
 }

@@ -1,6 +1,9 @@
 #include "chipbench/ui/modal_dialog.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace chipbench::ui {
 
@@ -15,6 +18,23 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+QPushButton* ModalDialog::arrange(QLayout* fields, const QString& action, const QString& cancel) {
+  auto* acting = new QPushButton(action, this);
+  auto* cancelling = new QPushButton(cancel, this);
+  acting->setDefault(true);
+  connect(cancelling, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(acting);
+  buttons->addWidget(cancelling);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(fields, 1);
+  layout->addSpacing(12);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  return acting;
 }
 
 }  // namespace chipbench::ui

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+class QLayout;
+class QPushButton;
+
 namespace chipbench::ui {
 
 class ModalDialog : public QDialog {
@@ -12,6 +15,10 @@ class ModalDialog : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+
+  // The dialog's one layout: its fields, then a column with the button that acts (the default)
+  // and Cancel, which rejects; the size is fixed at what they need. Returns the acting button.
+  QPushButton* arrange(QLayout* fields, const QString& action, const QString& cancel);
 };
 
 }  // namespace chipbench::ui

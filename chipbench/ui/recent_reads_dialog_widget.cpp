@@ -1,6 +1,5 @@
 #include "chipbench/ui/recent_reads_dialog_widget.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -61,30 +60,17 @@ RecentReadsDialogWidget::RecentReadsDialogWidget(RecentReadsDialog& dialog, QWid
   auto* folder = new QLabel(Text(texts.folder), this);
   folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
-  open_ = new QPushButton(Text(texts.open), this);
-  auto* cancel = new QPushButton(Text(texts.cancel), this);
-  open_->setDefault(true);
+  auto* list = new QVBoxLayout;
+  list->addWidget(table_);
+  list->addWidget(empty_);
+  list->addWidget(folder);
+  open_ = arrange(list, Text(texts.open), Text(texts.cancel));
   open_->setEnabled(false);
   connect(table_, &QTableWidget::itemSelectionChanged, this,
           [this] { open_->setEnabled(!table_->selectedItems().isEmpty()); });
   connect(open_, &QPushButton::clicked, this, [this] { openRow(table_->currentRow()); });
   connect(table_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { openRow(row); });
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   if (!rows.empty()) table_->selectRow(0);
-
-  auto* list = new QVBoxLayout;
-  list->addWidget(table_);
-  list->addWidget(empty_);
-  list->addWidget(folder);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(open_);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(list, 1);
-  layout->addSpacing(12);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void RecentReadsDialogWidget::openRow(int row) {
