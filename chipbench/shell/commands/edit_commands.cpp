@@ -11,14 +11,6 @@
 
 namespace chipbench {
 
-namespace {
-
-bool HasChip(const AppState& state) {
-  return state.chip.family != 0 && state.chip.chipSize != 0;
-}
-
-}  // namespace
-
 void UndoCommand(AppState& state, UiPort& ui) {
   UndoBufferChange(state, ui);
 }
@@ -31,7 +23,7 @@ void RedoCommand(AppState& state, UiPort& ui) {
 // copy would pass for the real contents.
 void CopyCommand(AppState& state, UiPort& ui, CopyForm form) {
   const auto& selection = state.edit.selection;
-  if (!HasChip(state) || !selection) return;
+  if (!state.chip.shown() || !selection) return;
   const std::uint8_t* first = state.buffers.buffer.get() + selection->first();
   ui.copyToClipboard(form == CopyForm::HexText ? SelectionHexText(first, selection->length())
                                                : SelectionCharacters(first, selection->length()));
@@ -62,7 +54,7 @@ bool FindFromSelection(AppState& state, UiPort& ui, const SearchPattern& pattern
 }
 
 void FindAgainCommand(AppState& state, UiPort& ui, SearchDirection direction) {
-  if (!HasChip(state) || !state.edit.lastPattern) return;
+  if (!state.chip.shown() || !state.edit.lastPattern) return;
   std::ignore = FindFromSelection(state, ui, *state.edit.lastPattern, direction);
 }
 

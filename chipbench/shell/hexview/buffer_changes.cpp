@@ -14,7 +14,7 @@ void Follow(AppState& state, UiPort& ui, const StepChange& change,
     state.edit.marks.reset();
     const std::uint32_t size = state.chip.chipSize;
     const bool withinChip = change.start < size && change.length <= size - change.start;
-    if (state.chip.family != 0 && size != 0) {
+    if (state.chip.shown()) {
       if (state.view.shownCrc && withinChip) {
         ShowCrcValue(
             state, ui,

@@ -9,10 +9,6 @@ namespace chipbench {
 
 namespace {
 
-bool HasChip(const AppState& state) {
-  return state.chip.family != 0 && state.chip.chipSize != 0;
-}
-
 // The byte a cell of a shown row stands for; the address column stands for the row's first
 // byte. The character column gives no byte position, so it selects nothing.
 std::optional<std::uint32_t> CellAddress(const AppState& state, int row, int column) {
@@ -35,13 +31,13 @@ void SelectTo(AppState& state, UiPort& ui, std::uint32_t caret, bool extend) {
 }  // namespace
 
 void PressHexCell(AppState& state, UiPort& ui, int row, int column, bool extend) {
-  if (!HasChip(state)) return;
+  if (!state.chip.shown()) return;
   const auto address = CellAddress(state, row, column);
   if (address) SelectTo(state, ui, *address, extend);
 }
 
 void DragToHexCell(AppState& state, UiPort& ui, int row, int column) {
-  if (!HasChip(state)) return;
+  if (!state.chip.shown()) return;
   const HexViewState& view = state.view;
   // Above or below the shown rows the caret goes one row on, so the view follows the pointer.
   const auto shown = static_cast<int>(view.shownRows);
@@ -55,7 +51,7 @@ void DragToHexCell(AppState& state, UiPort& ui, int row, int column) {
 }
 
 bool MoveCaret(AppState& state, UiPort& ui, CaretMove move, bool extend) {
-  if (!HasChip(state) || !state.edit.selection) return false;
+  if (!state.chip.shown() || !state.edit.selection) return false;
   const std::int64_t caret = state.edit.selection->caret;
   const std::int64_t rowStart = caret - caret % kBytesPerRow;
   const std::int64_t page = std::int64_t{kVisibleRows} * kBytesPerRow;

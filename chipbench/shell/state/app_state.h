@@ -94,6 +94,8 @@ struct SelectedChip {
   std::uint8_t chipType = 0;
   std::uint16_t chipParam = 0;
   std::uint32_t chipSize = 0;
+  // A chip whose bytes the view shows: the editing commands need one.
+  [[nodiscard]] bool shown() const { return family != 0 && chipSize != 0; }
 };
 
 // One instance for the run. The user-interface language lives in CurrentLanguage(), which the
