@@ -181,6 +181,26 @@ bool parseDevices(std::string_view value, std::vector<DeviceKind>& devices, std:
   return true;
 }
 
+// The longest stale or erase time a setting may ask for: beyond the slowest real chip erase.
+constexpr std::uint32_t kMostMilliseconds = 600'000;
+
+bool parseStale(std::string_view value, Config& config) {
+  const auto colon = value.find(':');
+  if (colon == std::string_view::npos) return false;
+  const std::string_view kind = value.substr(0, colon);
+  if (kind == "read") {
+    config.stale = StaleWork::Read;
+  } else if (kind == "upload") {
+    config.stale = StaleWork::Upload;
+  } else if (kind == "erase") {
+    config.stale = StaleWork::Erase;
+  } else {
+    return false;
+  }
+  return parseDecimal(value.substr(colon + 1), config.staleAmount) && config.staleAmount > 0 &&
+         (config.stale != StaleWork::Erase || config.staleAmount <= kMostMilliseconds);
+}
+
 bool apply(Config& config, std::string_view key, std::string_view value, std::string& error) {
   const auto bad = [&](std::string_view expected) {
     error = "bad value '" + quoted(value) + "' for " + quoted(key) + " (expected " +
@@ -235,10 +255,27 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
     std::uint32_t seed = 0;
     if (!parseDecimal(value, seed)) return bad("a seed, a decimal number");
     config.jitterSeed = seed;
+  } else if (key == "tick-ms") {
+    std::uint32_t ms = 0;
+    if (!parseDecimal(value, ms) || ms < 1 || ms > 10'000)
+      return bad("milliseconds from 1 to 10000");
+    config.tickMs = ms;
+  } else if (key == "erase-tail-ms") {
+    if (!parseDecimal(value, config.eraseTailMs) || config.eraseTailMs > kMostMilliseconds) {
+      return bad("milliseconds from 0 to 600000");
+    }
+  } else if (key == "stale") {
+    if (!parseStale(value, config)) {
+      return bad("read:BYTES, upload:BYTES or erase:MILLISECONDS (at most 600000), above 0");
+    }
+  } else if (key == "cut-upload") {
+    if (!parseDecimal(value, config.cutUpload) || config.cutUpload == 0) {
+      return bad("the number of the upload's OUT transfer that fails, from 1 up");
+    }
   } else {
     error = "unknown key '" + quoted(key) +
             "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency, "
-            "jitter)";
+            "jitter, tick-ms, erase-tail-ms, stale, cut-upload)";
     return false;
   }
   return true;

@@ -21,6 +21,10 @@ struct Fault {
   std::uint32_t at = 0;
 };
 
+// What the programmer is still doing when the emulation starts, as after a process that was
+// killed in the middle of a command.
+enum class StaleWork { None, Read, Upload, Erase };
+
 struct Config {
   std::vector<DeviceKind> devices{DeviceKind::Programmer};
   std::string firmware = "141";
@@ -35,6 +39,16 @@ struct Config {
   std::uint32_t latencyMs = 0;  // the bridge's latency timer; 0 = partial packets go at once
   // Jitters the programmer's work times and the host's turnaround on a modelled link.
   std::optional<std::uint32_t> jitterSeed;
+  // The flash erase sends one tick every this many milliseconds instead of the model's own.
+  std::optional<std::uint32_t> tickMs;
+  // Silence between the erase's last tick and its "OK".
+  std::uint32_t eraseTailMs = 0;
+  // read: bytes of a read stream still to send; upload: bytes still awaited; erase: the
+  // milliseconds until a running erase ends.
+  StaleWork stale = StaleWork::None;
+  std::uint32_t staleAmount = 0;
+  // The Nth OUT transfer of an upload fails after its first packets went out (0: none).
+  std::uint32_t cutUpload = 0;
 
   // Whether the link is modelled in time; otherwise every reply is there at once.
   [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,11 @@ class Device {
   virtual void cyclePort() {}
   // False when the device is set to make this host write fail.
   [[nodiscard]] virtual bool acceptsWrite(std::span<const std::uint8_t> /*bytes*/) { return true; }
+  // When the device is set to make this write fail on the bus part way: how many of its
+  // `length` bytes went out before the error. Asked once per write.
+  [[nodiscard]] virtual std::optional<std::size_t> cutsWrite(std::size_t /*length*/) {
+    return std::nullopt;
+  }
 
   // As receive, for bytes that arrived at the modelled time `arrival`.
   void receiveAt(std::span<const std::uint8_t> bytes, Time arrival);

@@ -42,6 +42,10 @@ EmulatedBackend::EmulatedBackend(Config config) : config_(std::move(config)) {
     slot.device = makeDevice(kind, config_, *chip);
     slot.bridge = BridgeTiming(config_.rate, std::chrono::milliseconds(config_.latencyMs),
                                config_.jitterSeed);
+    // What a device was still sending when the emulation began waits in its bridge.
+    for (const ReadyRun& run : slot.device->takeReadyRuns()) {
+      if (config_.timed()) slot.bridge.add(run.count, run.ready);
+    }
     slots_.push_back(std::move(slot));
   }
   if (!config_.trace.empty()) trace_ = std::fopen(config_.trace.c_str(), "w");
@@ -55,7 +59,7 @@ Programmer* EmulatedBackend::programmer(std::size_t index) {
   return dynamic_cast<Programmer*>(slots_.at(index).device.get());
 }
 
-Time EmulatedBackend::now() const {
+Time EmulatedBackend::elapsed() const {
   return std::chrono::duration_cast<Time>(std::chrono::steady_clock::now() - origin_);
 }
 
@@ -63,7 +67,7 @@ Time EmulatedBackend::hostStart(const Slot& slot) const {
   // The caller's own delay, up to the longest turnaround, is taken as part of the modelled
   // one, so that this process waking late on a busy machine does not add up over thousands of
   // transfers.
-  return std::max(slot.hostFree, now() - kTurnaroundHigh);
+  return std::max(slot.hostFree, elapsed() - kTurnaroundHigh);
 }
 
 bool EmulatedBackend::hits(const char* kind, std::uint32_t count) const {
@@ -163,13 +167,17 @@ d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* dat
   slot->calls.writeLengths.push_back(length);
   if (hits("writefail", slot->writeCount) || !slot->device->acceptsWrite(bytes)) return kFailed;
   // A short write delivers half of the bytes and says so in the count.
-  const std::uint32_t taken = hits("shortwrite", slot->writeCount) ? length / 2 : length;
+  std::uint32_t taken = hits("shortwrite", slot->writeCount) ? length / 2 : length;
+  // A bus error in the middle of the transfer: its first packets went out.
+  const std::optional<std::size_t> cutAt = slot->device->cutsWrite(taken);
+  const bool cut = cutAt.has_value();
+  if (cut) taken = static_cast<std::uint32_t>(*cutAt);
   trace(handles_[handle], ">", data, taken);
   written = taken;
   if (!config_.timed()) {
-    slot->device->receiveAt(bytes.first(taken), now());
+    slot->device->receiveAt(bytes.first(taken), elapsed());
     std::ignore = slot->device->takeReadyRuns();
-    return d2xx::kOk;
+    return cut ? kFailed : d2xx::kOk;
   }
   const OutTransfer out = slot->bridge.write(taken, hostStart(*slot), std::nullopt);
   slot->hostFree = out.end;
@@ -178,7 +186,7 @@ d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* dat
   lock.unlock();
   changed_.notify_all();
   std::this_thread::sleep_until(origin_ + out.end);
-  return d2xx::kOk;
+  return cut ? kFailed : d2xx::kOk;
 }
 
 d2xx::Status EmulatedBackend::read(d2xx::Handle handle, std::uint8_t* data, std::uint32_t length,
@@ -198,14 +206,17 @@ d2xx::Status EmulatedBackend::read(d2xx::Handle handle, std::uint8_t* data, std:
   };
   // Instant replies are all there already, so only a modelled link is worth waiting for.
   slot->held = config_.timed() ? hand(slot->held) : 0;
-  if (!config_.timed()) std::ignore = hand(length);
-  const Time deadline = now() + slot->readTimeout;
+  if (!config_.timed()) {
+    std::ignore = hand(length);
+    if (got < length) skipped_ += slot->readTimeout;
+  }
+  const Time deadline = elapsed() + slot->readTimeout;
   while (config_.timed() && got < length) {
     const Time start = hostStart(*slot);
     if (start >= deadline) break;
     const InTransfer in = slot->bridge.read(kHostTransfer, start, deadline);
     slot->hostFree = in.end;
-    while (now() < in.end) {
+    while (elapsed() < in.end) {
       changed_.wait_until(lock, origin_ + in.end);
       slot = slotFor(handle);
       if (slot == nullptr) return kFailed;  // closed meanwhile
@@ -273,7 +284,17 @@ d2xx::Status EmulatedBackend::openLocation(std::string_view path, d2xx::Handle& 
 }
 
 void EmulatedBackend::pause(std::chrono::milliseconds duration) {
-  if (config_.timed()) std::this_thread::sleep_for(duration);
+  if (config_.timed()) {
+    std::this_thread::sleep_for(duration);
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  skipped_ += duration;
+}
+
+std::chrono::steady_clock::time_point EmulatedBackend::now() {
+  std::lock_guard lock(mutex_);
+  return std::chrono::steady_clock::now() + skipped_;
 }
 
 d2xx::Status EmulatedBackend::latencyTimer(d2xx::Handle handle, std::uint8_t& ms) {

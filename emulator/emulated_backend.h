@@ -62,6 +62,9 @@ class EmulatedBackend final : public d2xx::Backend {
   d2xx::Status openLocation(std::string_view path, d2xx::Handle& handle) override;
   // Waits only when the link is modelled in time: otherwise no call ever waits.
   void pause(std::chrono::milliseconds duration) override;
+  // Wall time; without a modelled link a read that times out returns at once, so its time-out
+  // and each pause are added, and a caller's deadline passes as it would on a device.
+  std::chrono::steady_clock::time_point now() override;
 
   // Test access; call only while no other thread uses the backend.
   [[nodiscard]] std::size_t deviceCount() const { return slots_.size(); }
@@ -86,7 +89,7 @@ class EmulatedBackend final : public d2xx::Backend {
     std::uint32_t readCount = 0;
   };
 
-  [[nodiscard]] Time now() const;
+  [[nodiscard]] Time elapsed() const;
   // When the host's next transfer starts.
   [[nodiscard]] Time hostStart(const Slot& slot) const;
   Slot* slotFor(d2xx::Handle handle);
@@ -104,6 +107,7 @@ class EmulatedBackend final : public d2xx::Backend {
   std::unordered_map<d2xx::Handle, std::size_t> handles_;
   d2xx::Handle nextHandle_ = 1;
   std::FILE* trace_ = nullptr;
+  Time skipped_{};  // time-outs and pauses that took no wall time
 };
 
 }  // namespace emu

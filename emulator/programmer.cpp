@@ -36,6 +36,7 @@ Programmer::Programmer(const Config& config, ChipModel chip) : config_(config), 
   if (config_.jitterSeed) jitter_.emplace(*config_.jitterSeed);
   memory_.resize(chip_.size);
   for (std::size_t i = 0; i < memory_.size(); ++i) memory_[i] = fillByte(config_.fill, i);
+  resumeStaleWork();
 }
 
 void Programmer::receive(std::span<const std::uint8_t> bytes) {

@@ -37,6 +37,11 @@ inline constexpr WorkTime kEepromCycle{kEepromBlockTime, std::chrono::millisecon
 inline constexpr WorkTime kEraseTick{kEraseTickTime, std::chrono::milliseconds(16),
                                      std::chrono::milliseconds(24)};
 
+// Uploads come in blocks; a flash block is programmed page by page.
+inline constexpr std::uint32_t kFlashBlockSize = 512;
+inline constexpr std::uint32_t kFlashPageSize = 256;
+inline constexpr std::uint32_t kEepromBlockSize = 128;
+
 // The chip the emulated programmer holds.
 struct ChipModel {
   std::uint32_t size = 0;
@@ -58,10 +63,14 @@ class Programmer final : public Device {
   Programmer(const Config& config, ChipModel chip);
 
   void receive(std::span<const std::uint8_t> bytes) override;
+  // `cut-upload`: the Nth write of block data gets its first packets through, then fails.
+  [[nodiscard]] std::optional<std::size_t> cutsWrite(std::size_t length) override;
 
   [[nodiscard]] std::vector<std::uint8_t>& memory() { return memory_; }
   [[nodiscard]] const ChipModel& chip() const { return chip_; }
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
+  // Between the request of an upload and its last byte: whatever comes is block data.
+  [[nodiscard]] bool awaitingUpload() const { return state_ == State::Upload; }
 
  private:
   enum class State { Idle, Body, End, Trailer, Upload };
@@ -79,8 +88,13 @@ class Programmer final : public Device {
   void beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
                    std::uint32_t units);
   void eraseFlash(std::uint16_t ticks);
+  // Ticks for `duration`, then the erase's "OK".
+  void tickUntilErased(std::uint32_t ticks);
+  // Still busy with a command of an earlier process.
+  void resumeStaleWork();
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;
+  [[nodiscard]] bool isFlashChip() const { return chip_.type >= 3 && chip_.type <= 6; }
   [[nodiscard]] bool commandFitsChip() const;
   // Work that takes time only when the link is modelled.
   void spend(const WorkTime& work, std::uint32_t units = 1);
@@ -107,6 +121,7 @@ class Programmer final : public Device {
   std::uint32_t blockUnits_ = 1;
   std::optional<std::mt19937_64> jitter_;
   std::uint32_t writeRequests_ = 0;
+  std::uint32_t uploadWrites_ = 0;  // host writes that came while block data was awaited
   std::optional<std::uint32_t> corruptAddress_;  // of the write request under way
 };
 

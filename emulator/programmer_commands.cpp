@@ -7,10 +7,9 @@
 namespace emu {
 namespace {
 
-// Uploads come in blocks; a flash block is programmed page by page.
-constexpr std::uint32_t kFlashBlock = 512;
-constexpr std::uint32_t kFlashPage = 256;
-constexpr std::uint32_t kEepromBlock = 128;
+constexpr std::uint32_t kFlashBlock = kFlashBlockSize;
+constexpr std::uint32_t kFlashPage = kFlashPageSize;
+constexpr std::uint32_t kEepromBlock = kEepromBlockSize;
 
 // The programmer's own table of 93Cxx address bits, kept apart from the host's so that a
 // wrong host value shows as an unanswered request.

@@ -42,6 +42,14 @@ void Programmer::download(std::uint64_t requested) {
   }
 }
 
+std::optional<std::size_t> Programmer::cutsWrite(std::size_t length) {
+  if (config_.cutUpload == 0 || state_ != State::Upload) return std::nullopt;
+  if (++uploadWrites_ != config_.cutUpload) return std::nullopt;
+  // Whole 64-byte packets, half of the transfer's, at least the first.
+  constexpr std::size_t kPacket = 64;
+  return std::min(length, std::max(kPacket, length / 2 / kPacket * kPacket));
+}
+
 void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
                              std::uint32_t units) {
   ++writeRequests_;
@@ -118,11 +126,60 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
   // Dropped whole when its ticks no longer fit, so that a flood of requests costs no time.
   if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
   std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
-  for (std::uint16_t i = 0; i < ticks; ++i) {
-    spend(kEraseTick);
+  tickUntilErased(ticks);
+}
+
+void Programmer::tickUntilErased(std::uint32_t ticks) {
+  const WorkTime tick = config_.tickMs ? WorkTime{std::chrono::milliseconds(*config_.tickMs),
+                                                  std::chrono::milliseconds(*config_.tickMs),
+                                                  std::chrono::milliseconds(*config_.tickMs)}
+                                       : kEraseTick;
+  for (std::uint32_t i = 0; i < ticks; ++i) {
+    spend(tick);
     queue(kTick);
   }
+  spend({std::chrono::milliseconds(config_.eraseTailMs),
+         std::chrono::milliseconds(config_.eraseTailMs),
+         std::chrono::milliseconds(config_.eraseTailMs)});
   queueFinal();
+}
+
+void Programmer::resumeStaleWork() {
+  const std::uint32_t amount = config_.staleAmount;
+  switch (config_.stale) {
+    case StaleWork::None:
+      return;
+    case StaleWork::Read:
+      // The tail of a read of the whole chip, repeated past its end as the chip wraps.
+      for (std::uint32_t sent = 0; sent < amount && !memory_.empty();) {
+        const std::uint32_t offset = (chip_.size - amount % chip_.size + sent) % chip_.size;
+        const std::uint32_t count = std::min(amount - sent, chip_.size - offset);
+        queue(std::span(memory_).subspan(offset, count));
+        sent += count;
+      }
+      return;
+    case StaleWork::Upload: {
+      // The end of a whole-chip upload: what is awaited goes to the chip's last bytes.
+      const std::uint32_t block = isFlashChip() ? kFlashBlockSize : kEepromBlockSize;
+      const std::uint32_t awaited = std::min(amount, chip_.size);
+      const std::uint32_t whole = (awaited + block - 1) / block * block;
+      state_ = State::Upload;
+      uploadTotal_ = chip_.size;
+      uploadReceived_ = chip_.size > whole ? chip_.size - whole : 0;
+      blockSize_ = block;
+      blockWork_ = isFlashChip() ? &kPageProgram : &kEepromCycle;
+      blockUnits_ = isFlashChip() ? block / kFlashPageSize : 1;
+      block_.assign(memory_.begin() + uploadReceived_,
+                    memory_.begin() + uploadReceived_ + (whole - awaited));
+      return;
+    }
+    case StaleWork::Erase: {
+      const auto tick = std::chrono::milliseconds(config_.tickMs.value_or(20));
+      std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
+      tickUntilErased(static_cast<std::uint32_t>(std::chrono::milliseconds(amount) / tick));
+      return;
+    }
+  }
 }
 
 void Programmer::eraseCounted(std::uint32_t blocks) {

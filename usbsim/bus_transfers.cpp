@@ -46,6 +46,7 @@ int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsi
         port->bridge->write(std::span(data, size), now_, deadlineAfter(now_, timeoutMs));
     *transferred = static_cast<int>(out.written);
     now_ = std::max(now_, out.end);
+    if (out.failed) return LIBUSB_ERROR_IO;
     return out.timedOut ? LIBUSB_ERROR_TIMEOUT : LIBUSB_SUCCESS;
   }
   if (endpoint != kBulkIn) return LIBUSB_ERROR_PIPE;

@@ -14,6 +14,9 @@ Ft245r::Ft245r(std::unique_ptr<emu::Device> device, BridgeSettings settings)
 
 OutResult Ft245r::write(std::span<const std::uint8_t> bytes, Time now,
                         std::optional<Time> deadline) {
+  const std::optional<std::size_t> cutAt =
+      bitMode_ == 0 && device_ != nullptr ? device_->cutsWrite(bytes.size()) : std::nullopt;
+  if (cutAt) bytes = bytes.first(*cutAt);
   const emu::OutTransfer out = timing_.write(bytes.size(), now, deadline);
   seen_ = out.end;
   const auto written = static_cast<std::size_t>(out.accepted);
@@ -21,7 +24,7 @@ OutResult Ft245r::write(std::span<const std::uint8_t> bytes, Time now,
     device_->receiveAt(bytes.first(written), out.read);
     collectReplies();
   }
-  return OutResult{written, written < bytes.size(), out.end};
+  return OutResult{written, written < bytes.size(), cutAt.has_value(), out.end};
 }
 
 void Ft245r::collectReplies() {

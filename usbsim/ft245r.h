@@ -44,6 +44,7 @@ struct InResult {
 struct OutResult {
   std::size_t written = 0;
   bool timedOut = false;
+  bool failed = false;  // a bus error after `written` bytes
   Time end{};
 };
 

@@ -6,6 +6,8 @@
 // bridge. The same operations straight on the link, without the
 // window, give what the modelled link and programmer need by themselves; the transfer and
 // programming time alone is shown as a counter, so the handshakes' latency cost shows too.
+// A Read right after a 16 MiB read the host gave up shows that finding the programmer again
+// (the rest of the stream, then its identity) keeps the user-interface thread free as well.
 // Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/discovery.h"
+#include "chipbench/link/transport.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/ui/main_window.h"
 #include "emulator/environment.h"
@@ -89,7 +92,19 @@ void CompareWithTheSimulatedBus(benchmark::State& bench, bool program, double se
   bench.counters["over that %"] = (seconds / simulated - 1) * 100;
 }
 
-void RunCommand(benchmark::State& bench, CommandId command, double minimumSeconds) {
+// Starts a 16 MiB read on the link and gives it up after a few kilobytes, as after a time-out:
+// the programmer streams on.
+void AbandonARead(d2xx::Handle handle) {
+  std::ignore = sendRequest(handle, 0x05, 'A', std::vector<std::uint8_t>{0, 0, 1, 0});
+  std::vector<std::uint8_t> part(64 * 1024);
+  std::uint32_t got = 0;
+  std::ignore = d2xx::setTimeouts(handle, 20, 0);
+  std::ignore = linkRead(handle, part.data(), static_cast<std::uint32_t>(part.size()), got);
+  std::ignore = d2xx::setTimeouts(handle, kLinkReadTimeoutMs, 0);
+}
+
+void RunCommand(benchmark::State& bench, CommandId command, double minimumSeconds,
+                bool afterAnAbandonedRead = false) {
   Emulate(bench.range(0));
   AppState state;
   ui::MainWindow window(state);
@@ -110,6 +125,7 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
   double stall = 0;
   QElapsedTimer total;
   for (auto _ : bench) {
+    if (afterAnAbandonedRead) AbandonARead(state.programmer.deviceHandle);
     StallMeter meter;
     total.start();
     window.action(command)->trigger();
@@ -159,6 +175,10 @@ void ProgramAndVerify16MiB(benchmark::State& bench) {
              Seconds(2 * emu::transferTime(kChipSize, kRate) + kPages * kMeanPage));
 }
 
+void ReadAfterAnAbandonedRead16MiB(benchmark::State& bench) {
+  RunCommand(bench, CommandId::Read, Seconds(emu::transferTime(kChipSize, kRate)), true);
+}
+
 void LinkRead16MiB(benchmark::State& bench) {
   RunOnTheLink(bench, false, Seconds(emu::transferTime(kChipSize, kRate)));
 }
@@ -172,6 +192,7 @@ void Once(benchmark::internal::Benchmark* bench) {
   bench->Arg(1)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
 BENCHMARK(Read16MiB)->Apply(Once);
+BENCHMARK(ReadAfterAnAbandonedRead16MiB)->Apply(Once);
 BENCHMARK(LinkRead16MiB)->Apply(Once);
 BENCHMARK(ProgramAndVerify16MiB)->Apply(Once);
 BENCHMARK(LinkProgramAndVerify16MiB)->Apply(Once);

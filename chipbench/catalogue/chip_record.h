@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -63,6 +64,22 @@ struct SizeLabel {
   return static_cast<std::uint16_t>(size / kMB * 100);
 }
 
+// The longest a flash chip's erase may take before the host gives up waiting for its "OK". The
+// rate is the W25Q128FV's: its datasheet allows 200 s at most for a chip erase (tCE) of its
+// 16 MiB, against a typical 40 s. It is used for every flash type: a limit too long only waits
+// longer for a broken chip, one too short fails a good chip and leaves it erasing. Small chips
+// get at least 10 s, far above their datasheets' few seconds.
+inline constexpr std::chrono::milliseconds kEraseLimitPerMiB{12'500};
+inline constexpr std::chrono::milliseconds kShortestEraseLimit{10'000};
+
+[[nodiscard]] constexpr std::chrono::milliseconds eraseLimitFor(std::uint8_t type,
+                                                                std::uint32_t size) {
+  if (!isFlashType(type)) return std::chrono::milliseconds{0};
+  const auto scaled = std::chrono::milliseconds{
+      static_cast<std::int64_t>(std::uint64_t{size} * kEraseLimitPerMiB.count() / kMB)};
+  return scaled > kShortestEraseLimit ? scaled : kShortestEraseLimit;
+}
+
 struct ChipRecord {
   std::string_view name;
   SizeLabel sizeLabel;
@@ -71,13 +88,14 @@ struct ChipRecord {
   std::uint16_t shortId = 0;  // first byte << 8 | second byte; 0 = none
   std::uint16_t eraseTicks = 0;
   std::uint8_t chipType = 0;
+  std::chrono::milliseconds eraseLimit{0};  // flash only
 };
 
 [[nodiscard]] constexpr ChipRecord chip(std::string_view name, std::uint32_t size,
                                         std::uint32_t jedecId, std::uint16_t shortId,
                                         std::uint8_t type) {
   return ChipRecord{name,    makeSizeLabel(size),       size, jedecId,
-                    shortId, eraseTicksFor(type, size), type};
+                    shortId, eraseTicksFor(type, size), type, eraseLimitFor(type, size)};
 }
 
 struct ChipFamily {

@@ -11,6 +11,7 @@ ExitCode ExitCodeFor(TextKey key) {
       return ExitCode::CheckFailed;
     case TextKey::MSG_COMM_ERROR:
     case TextKey::MSG_PROGRAMMER_SILENT:
+    case TextKey::MSG_PROGRAMMER_LOST:
       return ExitCode::Communication;
     case TextKey::MSG_DETECT_NEEDS_3V3:
       return ExitCode::Refused;

@@ -67,7 +67,7 @@ unsigned eraseChip(d2xx::Handle handle, const ChipTarget& chip, ProgressSink& pr
   const std::uint8_t at = chip.position;
   switch (familyOf(chip.chipType)) {
     case Family::Flash:
-      return flashErase(handle, at, chip.chipType, chip.chipParam, progress);
+      return flashErase(handle, at, chip.chipType, chip.chipParam, chip.eraseLimit, progress);
     case Family::Eeprom24:
       return eeprom24Write(handle, at, chip.chipType, true, blocks16(chip), nullptr, progress);
     case Family::Eeprom25:

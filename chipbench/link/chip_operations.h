@@ -1,6 +1,7 @@
 // The whole-chip operation for a chip's type code: the one choice the workers make.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "chipbench/link/progress_sink.h"
@@ -12,7 +13,8 @@ struct ChipTarget {
   std::uint8_t position = 'A';  // socketPosition
   std::uint8_t chipType = 0;
   std::uint32_t chipSize = 0;
-  std::uint16_t chipParam = 0;  // the flash erase ticks
+  std::uint16_t chipParam = 0;              // the flash erase ticks
+  std::chrono::milliseconds eraseLimit{0};  // the longest a flash chip's erase may take
 };
 
 // 0 or 1. Reads the whole chip into `destination` from offset 0.

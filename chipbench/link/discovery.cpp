@@ -4,7 +4,9 @@
 #include <string_view>
 #include <tuple>
 
+#include "chipbench/link/line_state.h"
 #include "chipbench/link/result_codes.h"
+#include "chipbench/link/resync.h"
 
 namespace chipbench {
 namespace {
@@ -23,8 +25,12 @@ d2xx::Status openProgrammer(std::uint32_t index, d2xx::Handle& handle) {
   const d2xx::Status status = d2xx::open(index, opened);
   if (status != d2xx::kOk) return status;
   std::ignore = d2xx::setTimeouts(opened, kLinkReadTimeoutMs, 0);
+  // Another process may have left it streaming, erasing or waiting for upload bytes: no answer
+  // is trusted before the line was found, and the identity that finds it is the greeting.
+  noteUnsettled(opened);
+  NoProgress quiet;
   IdentityReply reply{};
-  if (queryIdentity(opened, reply) != kResultOk ||
+  if (!resynchronise(opened, quiet, &reply) ||
       !std::equal(kIdentityText.begin(), kIdentityText.end(), reply.begin())) {
     closeIfOpen(opened);
     return d2xx::kOk;

@@ -42,7 +42,8 @@ unsigned flashProgramSst(d2xx::Handle handle, std::uint8_t position, std::uint8_
 }
 
 unsigned flashErase(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                    std::uint16_t eraseTicks, ProgressSink& progress) {
+                    std::uint16_t eraseTicks, std::chrono::milliseconds eraseLimit,
+                    ProgressSink& progress) {
   std::uint8_t command = 0x07;
   if (chipType == 3) command = 0x08;
   if (chipType == 5) command = 0x09;
@@ -50,7 +51,7 @@ unsigned flashErase(d2xx::Handle handle, std::uint8_t position, std::uint8_t chi
   const std::array<std::uint8_t, 2> trailer{static_cast<std::uint8_t>(eraseTicks),
                                             static_cast<std::uint8_t>(eraseTicks >> 8)};
   if (!sendRequest(handle, command, position, trailer)) return kEraseRequestFailed;
-  return awaitEraseTicks(handle, progress, eraseTicks);
+  return awaitEraseTicks(handle, progress, eraseTicks, eraseLimit);
 }
 
 }  // namespace chipbench

@@ -1,6 +1,7 @@
 // Whole-chip read, program and erase of SPI NOR flash, types 3 to 6.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "chipbench/link/progress_sink.h"
@@ -24,8 +25,9 @@ inline constexpr std::uint32_t kFlashUploadBlock = 512;
 [[nodiscard]] unsigned flashProgramSst(d2xx::Handle handle, std::uint8_t position,
                                        std::uint8_t chipType, std::uint32_t pageCount,
                                        const std::uint8_t* source, ProgressSink& progress);
-// Erase codes 0 to 4.
+// Erase codes 0 to 5. `eraseLimit` is the longest the chip's erase may take.
 [[nodiscard]] unsigned flashErase(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
-                                  std::uint16_t eraseTicks, ProgressSink& progress);
+                                  std::uint16_t eraseTicks, std::chrono::milliseconds eraseLimit,
+                                  ProgressSink& progress);
 
 }  // namespace chipbench

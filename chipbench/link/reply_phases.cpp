@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "chipbench/link/line_state.h"
 #include "chipbench/link/result_codes.h"
 #include "chipbench/link/transport.h"
 
@@ -23,19 +24,33 @@ bool readReply(d2xx::Handle handle, Reply& reply) {
   return linkRead(handle, reply.data(), 2, got) == d2xx::kOk && got == 2;
 }
 
+// A block is answered "NX", "OK" or "ER" and nothing else; anything else means the line is
+// out of step, not an answer.
+bool wellFormedBlockReply(const Reply& reply) {
+  return is(reply, 'N', 'X') || is(reply, 'O', 'K') || is(reply, 'E', 'R');
+}
+
 bool accepted(const Reply& reply, AcceptanceRule rule) {
   if (is(reply, 'E', 'R')) return false;
   return rule == AcceptanceRule::Flash || reply[0] == 'N' || reply[1] == 'X';
 }
 
-// A programmer that keeps sending ticks, or anything else, without ever finishing would hold
-// the worker for ever; four times the chip's ticks is far more than any chip takes.
-constexpr std::uint64_t kEraseRepliesPerTick = 4;
+// Below the fastest tick a programmer sends (16 ms) times the chip's count, an erase is never
+// given up.
+constexpr std::chrono::milliseconds kSlowTick{24};
+constexpr std::uint32_t kTicksSlack = 4;
 
 unsigned readFinalReply(d2xx::Handle handle) {
   Reply reply{};
   if (!readReply(handle, reply)) return kUploadFinalMissing;
   return is(reply, 'O', 'K') ? kResultOk : kUploadFinalNotOk;
+}
+
+// The programmer may still wait for every byte after the last one certainly sent.
+void noteUploadOwed(d2xx::Handle handle, std::uint32_t total, std::uint32_t sent,
+                    std::uint32_t blockSize) {
+  if (sent >= total) return;
+  notePending(handle, {std::chrono::milliseconds{0}, total - sent, blockSize, sent % blockSize});
 }
 
 }  // namespace
@@ -50,10 +65,18 @@ unsigned uploadBlocks(d2xx::Handle handle, ProgressSink& progress, std::uint32_t
     const std::uint8_t* block = source != nullptr ? source + sent : erased.data();
     std::uint32_t written = 0;
     if (linkWrite(handle, block, blockSize, written) != d2xx::kOk || written != blockSize) {
+      noteUploadOwed(handle, total, sent + std::min(written, blockSize), blockSize);
       return kUploadBlockWriteFailed;
     }
     Reply reply{};
-    if (!readReply(handle, reply)) return kUploadBlockReplyMissing;
+    if (!readReply(handle, reply)) {
+      noteUploadOwed(handle, total, sent + blockSize, blockSize);
+      return kUploadBlockReplyMissing;
+    }
+    if (!wellFormedBlockReply(reply)) {
+      noteUploadOwed(handle, total, sent + blockSize, blockSize);
+      return kUploadBadReply;
+    }
     if (!accepted(reply, rule)) return kUploadRejected;
   }
   return readFinalReply(handle);
@@ -81,29 +104,59 @@ unsigned downloadStream(d2xx::Handle handle, ProgressSink& progress, std::uint32
   return status == d2xx::kOk && received == total ? kResultOk : kResultFailed;
 }
 
-unsigned awaitEraseTicks(d2xx::Handle handle, ProgressSink& progress, std::uint32_t ticks) {
+unsigned awaitEraseTicks(d2xx::Handle handle, ProgressSink& progress, std::uint32_t ticks,
+                         std::chrono::milliseconds limit) {
   progress.progressBegin(ticks);
-  const std::uint64_t allowed = kEraseRepliesPerTick * ticks;
+  const auto start = d2xx::now();
+  // The firmware's ticks may stop, or go on past the chip's count, well before its "OK": the
+  // chip is done when it says so, up to the longest its datasheet allows.
+  const auto deadline = start + std::max(limit, kSlowTick * ticks * kTicksSlack);
+  const auto giveUp = [&](unsigned code) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - d2xx::now());
+    notePending(handle, {std::max(left, std::chrono::milliseconds{0}), 0, 0, 0});
+    return code;
+  };
   std::uint32_t stepped = 0;
-  for (std::uint64_t replies = 0; replies <= allowed; ++replies) {
-    Reply reply{};
+  bool overtime = false;
+  const auto goOnShowing = [&] {
+    // Past the chip's count the bar would run beyond its end: a busy bar says it goes on.
+    if (overtime) return;
+    overtime = true;
+    progress.progressBegin(0);
+  };
+  Reply reply{};
+  std::uint32_t have = 0;
+  while (true) {
     std::uint32_t got = 0;
-    const d2xx::Status status = linkRead(handle, reply.data(), 2, got);
+    // Not linkRead: silence is part of an erase, and leaves the line settled when "OK" follows.
+    const d2xx::Status status = d2xx::read(handle, reply.data() + have, 2 - have, got);
     // A failed read is a read error whatever it brought, not a silent programmer.
-    if (status != d2xx::kOk) return kEraseReadError;
-    if (got == 0) return kEraseTimeout;
-    if (got == 2 && is(reply, 'O', 'K')) {
+    if (status != d2xx::kOk) return giveUp(kEraseReadError);
+    have += got;
+    if (have < 2) {
+      if (d2xx::now() >= deadline) return giveUp(kEraseTimeout);
+      if (got == 0 && stepped >= ticks) goOnShowing();
+      continue;
+    }
+    have = 0;
+    if (is(reply, 'O', 'K')) {
+      if (overtime) progress.progressBegin(ticks);
       progress.progressSet(ticks);
       return kResultOk;
     }
-    if (got == 2 && is(reply, 'E', 'R')) return kEraseError;
-    // Ticks past the chip's count would carry the bar beyond its end and back at "OK".
-    if (got == 2 && is(reply, 'C', 'L') && stepped < ticks) {
+    if (is(reply, 'E', 'R')) return kEraseError;
+    if (!is(reply, 'C', 'L')) {
+      noteUnsettled(handle);
+      return giveUp(kEraseBadReply);
+    }
+    if (stepped < ticks) {
       progress.progressStep();
       ++stepped;
+    } else {
+      goOnShowing();
     }
+    if (d2xx::now() >= deadline) return giveUp(kEraseTimeout);
   }
-  return kEraseTimeout;
 }
 
 unsigned awaitBlockReplies(d2xx::Handle handle, ProgressSink& progress, std::uint32_t count) {
@@ -112,6 +165,10 @@ unsigned awaitBlockReplies(d2xx::Handle handle, ProgressSink& progress, std::uin
     progress.progressStep();
     Reply reply{};
     if (!readReply(handle, reply)) return kUploadBlockReplyMissing;
+    if (!wellFormedBlockReply(reply)) {
+      noteUnsettled(handle);
+      return kUploadBadReply;
+    }
     if (!accepted(reply, AcceptanceRule::Eeprom)) return kUploadRejected;
   }
   return readFinalReply(handle);

@@ -12,6 +12,8 @@ inline constexpr unsigned kUploadRequestFailed = 1;
 inline constexpr unsigned kUploadBlockWriteFailed = 2;
 inline constexpr unsigned kUploadBlockReplyMissing = 3;
 inline constexpr unsigned kUploadRejected = 4;
+// A block reply other than "NX", "OK" or "ER".
+inline constexpr unsigned kUploadBadReply = 5;
 inline constexpr unsigned kUploadFinalMissing = 6;
 inline constexpr unsigned kUploadFinalNotOk = 7;
 
@@ -20,5 +22,7 @@ inline constexpr unsigned kEraseRequestFailed = 1;
 inline constexpr unsigned kEraseTimeout = 2;
 inline constexpr unsigned kEraseError = 3;
 inline constexpr unsigned kEraseReadError = 4;
+// An erase reply other than "CL", "OK" or "ER".
+inline constexpr unsigned kEraseBadReply = 5;
 
 }  // namespace chipbench

@@ -17,9 +17,9 @@ inline constexpr std::uint8_t kCmdShortId = 0x04;
 // The identity reply: 16 bytes and a 0 byte after what arrived.
 using IdentityReply = std::array<char, 17>;
 
-// Purges both directions, drains the line first when the exchange before ended early, then
-// writes the escaped frame and the raw trailer in one call. True only when every byte was
-// written.
+// Resynchronises a line whose last exchange ended early (without progress: callers that can
+// show it resynchronise first), purges both directions, then writes the escaped frame and the
+// raw trailer in one call. True only when every byte was written.
 [[nodiscard]] bool sendRequest(d2xx::Handle handle, std::uint8_t command, std::uint8_t argument,
                                std::span<const std::uint8_t> trailer = {});
 
@@ -32,7 +32,8 @@ using IdentityReply = std::array<char, 17>;
 
 // 0 when exactly 16 bytes arrived, else 1.
 [[nodiscard]] unsigned queryIdentity(d2xx::Handle handle, IdentityReply& reply);
-// `fiveVolt` is set when the supply reading is below 301. 0 or 1.
+// `fiveVolt` is set when the supply reading is below 301. 0 or 1; a reply that is not four
+// hexadecimal digits is a failure.
 [[nodiscard]] unsigned querySupply(d2xx::Handle handle, bool& fiveVolt);
 // The three bytes in arrival order: manufacturer, memory type, capacity. 0 or 1.
 [[nodiscard]] unsigned readJedecId(d2xx::Handle handle, std::uint8_t position,
@@ -40,6 +41,10 @@ using IdentityReply = std::array<char, 17>;
 // First byte high. 0 or 1.
 [[nodiscard]] unsigned readShortId(d2xx::Handle handle, std::uint8_t position,
                                    std::uint16_t& shortId);
+
+[[nodiscard]] constexpr bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
 
 // Two hexadecimal characters to a byte; any other character counts as 0.
 [[nodiscard]] constexpr std::uint8_t hexPairToByte(char high, char low) {

@@ -45,6 +45,13 @@ constexpr TextRow kRows[] = {
       "DEMO mode\nCorrect or remove it:",
       "Popis USB uređaja (CHIPBENCH_USB_IDS ili usb-ids u chipbench.conf) je neispravan - "
       "DEMO način rada\nIspravi ga ili ukloni:"}},
+    {TextKey::MSG_NO_RESPONSE_HINT,
+     BoxKind::None,
+     {"Jeśli programator był zajęty, gdy program się zakończył, odłącz go i podłącz ponownie.",
+      "War das Programmiergerät beschäftigt, als ein Programm endete, stecke es ab und wieder "
+      "an.",
+      "If the programmer was busy when a program ended, unplug it and plug it in again.",
+      "Ako je programator bio zauzet kad je program završio, odspoji ga i ponovno spoji."}},
     {TextKey::FW_REQUIRED_LABEL,
      BoxKind::None,
      {"Wymagany firmware:", "Firmware notwendig:", "Required firmware:", "Traženi firmware:"}},
@@ -107,6 +114,21 @@ constexpr TextRow kRows[] = {
     {TextKey::PROGRESS_VERIFY,
      BoxKind::None,
      {"Sprawdzam...", "Prüfe...", "Verifying...", "Provjeravam..."}},
+    {TextKey::PROGRESS_WAITING,
+     BoxKind::None,
+     {"Czekam na programator...", "Warte auf das Programmiergerät...",
+      "Waiting for the programmer...", "Čekam programator..."}},
+    {TextKey::MSG_PROGRAMMER_LOST,
+     BoxKind::Error,
+     {"Programator nie odpowiada tak, jak powinien: może wciąż kończyć przerwane polecenie.\n"
+      "Odłącz programator, podłącz go ponownie i powtórz polecenie.",
+      "Das Programmiergerät antwortet nicht wie erwartet: es kann noch einen abgebrochenen "
+      "Befehl ausführen.\nStecke das Programmiergerät ab und wieder an und wiederhole den "
+      "Befehl.",
+      "The programmer does not answer as it should: it may still be busy with a command that "
+      "was cut short.\nUnplug the programmer, plug it in again and repeat the command.",
+      "Programator ne odgovara kako bi trebao: možda još dovršava prekinutu naredbu.\n"
+      "Odspoji programator, ponovno ga spoji i ponovi naredbu."}},
     {TextKey::MSG_ERASE_DONE,
      BoxKind::Information,
      {"Kasowanie układu zakończone.", "Löschen des Speichers beendet.", "Deletion completed.",

@@ -78,6 +78,9 @@ class Backend {
   virtual Status latencyTimer(Handle /*handle*/, std::uint8_t& /*ms*/) { return kNotSupported; }
   // Waits between polls of the bus; a simulated bus lets its modelled time pass instead.
   virtual void pause(std::chrono::milliseconds duration) { std::this_thread::sleep_for(duration); }
+  // The clock read time-outs run on: wall time, or the modelled time of a simulated link, so
+  // that a caller's deadlines pass as the device's time does.
+  virtual std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
 };
 
 // The backend in use: the one a program's entry or a test installed, real FTDI devices
@@ -134,6 +137,9 @@ inline Status latencyTimer(Handle handle, std::uint8_t& ms) {
 }
 inline void pause(std::chrono::milliseconds duration) {
   backend().pause(duration);
+}
+inline std::chrono::steady_clock::time_point now() {
+  return backend().now();
 }
 
 }  // namespace d2xx

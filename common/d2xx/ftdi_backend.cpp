@@ -401,6 +401,7 @@ class FtdiBackend final : public Backend {
   }
 
   void pause(std::chrono::milliseconds duration) override { options_.pause(duration); }
+  std::chrono::steady_clock::time_point now() override { return options_.clock(); }
 
  private:
   // Lists the bus afresh and opens the device `pick` finds in it; the list's lock is not held

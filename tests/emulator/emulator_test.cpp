@@ -95,7 +95,15 @@ TEST(Config, RefusesBadSettings) {
         Case{"fault=corrupt:", "bad argument"},
         Case{"fault=corrupt:12G", "bad argument"},
         Case{"fault=corrupt:0x10", "bad argument"},
-        Case{"fault=corrupt:123456789", "bad argument"}}) {
+        Case{"fault=corrupt:123456789", "bad argument"},
+        Case{"tick-ms=0", "tick-ms"},
+        Case{"tick-ms=10001", "tick-ms"},
+        Case{"erase-tail-ms=600001", "erase-tail-ms"},
+        Case{"stale=read", "stale"},
+        Case{"stale=write:5", "stale"},
+        Case{"stale=read:0", "stale"},
+        Case{"stale=erase:600001", "stale"},
+        Case{"cut-upload=0", "cut-upload"}}) {
     std::string error;
     EXPECT_FALSE(parseConfig(c.setting, error)) << c.setting;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.setting << ": " << error;

@@ -113,5 +113,42 @@ TEST(ProgrammerTiming, AJitterSeedSpreadsTheWorkWithinItsRange) {
   EXPECT_NE(ticks("chip=W25Q64,latency=1,jitter=8"), gaps);
 }
 
+// An erase as slow as the settings make it: ticks far apart, then a silence before "OK".
+TEST(ProgrammerTiming, TickAndTailSettingsStretchTheErase) {
+  std::string error;
+  const auto chip = findChipModel("W25X10", 8, error);
+  const auto config = parseConfig("chip=W25X10,latency=1,tick-ms=200,erase-tail-ms=3000", error);
+  ASSERT_TRUE(chip && config) << error;
+  Programmer programmer(*config, *chip);
+  programmer.receiveAt(request(0x07, {3, 0}), 0ms);
+  const std::vector<ReadyRun> runs = programmer.takeReadyRuns();
+  EXPECT_EQ(runs, (std::vector<ReadyRun>{{2, 200ms}, {2, 400ms}, {2, 600ms}, {2, 3600ms}}));
+}
+
+// What an earlier process left the programmer doing is there before any request.
+TEST(ProgrammerTiming, StaleWorkIsUnderWayAtTheStart) {
+  std::string error;
+  const auto chip = findChipModel("W25X10", 8, error);
+  ASSERT_TRUE(chip) << error;
+  const auto start = [&](const char* setting) {
+    const auto config = parseConfig(std::string("chip=W25X10,latency=1,") + setting, error);
+    return Programmer(*config, *chip);
+  };
+  Programmer reading = start("stale=read:1000");
+  EXPECT_EQ(reading.takeReadyRuns(), (std::vector<ReadyRun>{{1000, 0ms}}));
+  // Five ticks of 20 ms; "OK" leaves with the last one.
+  Programmer erasing = start("stale=erase:100");
+  const std::vector<ReadyRun> runs = erasing.takeReadyRuns();
+  ASSERT_EQ(runs.size(), 5U);
+  EXPECT_EQ(runs.back(), (ReadyRun{4, 100ms}));
+  // The last 188 bytes of one 512-byte block, then a whole one.
+  Programmer waiting = start("stale=upload:700");
+  EXPECT_TRUE(waiting.awaitingUpload());
+  waiting.receiveAt(std::vector<std::uint8_t>(699, 0xFF), 0ms);
+  EXPECT_TRUE(waiting.awaitingUpload());
+  waiting.receiveAt(std::vector<std::uint8_t>(1, 0xFF), 0ms);
+  EXPECT_FALSE(waiting.awaitingUpload());
+}
+
 }  // namespace
 }  // namespace emu

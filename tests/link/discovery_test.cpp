@@ -40,8 +40,11 @@ TEST_P(Discovery, EndsOnlineOrOfflineWithOneMessage) {
   // Only the kept device stays open; every other one was closed at once.
   for (std::size_t i = 0; i < emulator.deviceCount(); ++i) {
     EXPECT_EQ(emulator.isOpen(i), static_cast<int>(i) == c.keptIndex) << "device " << i;
+    // The link's 2 s from the open on; a resynchronisation's short reads in between only.
     if (emulator.calls(i).opens > 0) {
-      EXPECT_EQ(emulator.calls(i).readTimeouts, std::vector<std::uint32_t>{2000});
+      const std::vector<std::uint32_t>& set = emulator.calls(i).readTimeouts;
+      EXPECT_EQ(set.front(), 2000U) << "device " << i;
+      EXPECT_EQ(set.back(), 2000U) << "device " << i;
     }
   }
 }

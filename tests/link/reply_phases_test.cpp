@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chipbench/catalogue/chip_record.h"
 #include "chipbench/link/eeprom_operations.h"
 #include "chipbench/link/flash_operations.h"
 #include "chipbench/link/result_codes.h"
@@ -17,6 +18,9 @@ namespace {
 using testsupport::installEmulator;
 using testsupport::openFirst;
 using testsupport::ProgressRecorder;
+
+constexpr std::chrono::milliseconds kW25X10EraseLimit = eraseLimitFor(4, 128 * 1024);
+constexpr std::chrono::milliseconds kW25Q128EraseLimit = eraseLimitFor(4, 16 * 1024 * 1024);
 
 // One exchange of each reply phase, on a small chip of its kind.
 enum class Exchange {
@@ -50,7 +54,7 @@ unsigned run(Exchange exchange, d2xx::Handle handle, ProgressSink& progress) {
     case Exchange::CountedReplies:
       return eeprom93Erase(handle, 'A', 32, 16, progress);
     case Exchange::EraseTicks:
-      return flashErase(handle, 'A', 4, 50, progress);
+      return flashErase(handle, 'A', 4, 50, kW25X10EraseLimit, progress);
     case Exchange::EepromDownload:
       return eeprom24Read(handle, 'A', 11, 2, image.data(), progress);
     case Exchange::FlashDownload:
@@ -90,7 +94,8 @@ TEST_P(ReplyPhaseOutcome, GivesItsResultCode) {
 }
 
 // Reads are counted per device: the block replies of an upload are reads 1..n, the final
-// reply read n+1. Writes: 1 is the request, 2.. the blocks.
+// reply read n+1. Writes: 1 is the request, 2.. the blocks. A block reply is "NX", "OK" or
+// "ER"; any other pair is a line out of step, whatever its letters.
 INSTANTIATE_TEST_SUITE_P(
     Upload, ReplyPhaseOutcome,
     testing::Values(Row{Exchange::EepromUpload, "", kResultOk},
@@ -102,11 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{Exchange::EepromUpload, "blockreply:4E@2", kUploadBlockReplyMissing},
                     Row{Exchange::EepromUpload, "readfail@1", kUploadBlockReplyMissing},
                     Row{Exchange::EepromUpload, "blockreply:4E58", kResultOk},
-                    Row{Exchange::EepromUpload, "blockreply:4E00", kResultOk},
-                    Row{Exchange::EepromUpload, "blockreply:0058", kResultOk},
-                    Row{Exchange::EepromUpload, "blockreply:4558", kResultOk},
+                    Row{Exchange::EepromUpload, "blockreply:4E00", kUploadBadReply},
+                    Row{Exchange::EepromUpload, "blockreply:0058", kUploadBadReply},
+                    Row{Exchange::EepromUpload, "blockreply:4558", kUploadBadReply},
                     Row{Exchange::EepromUpload, "blockreply:4552@2", kUploadRejected},
-                    Row{Exchange::EepromUpload, "blockreply:4142@1", kUploadRejected},
+                    Row{Exchange::EepromUpload, "blockreply:4142@1", kUploadBadReply},
                     Row{Exchange::EepromUpload, "blockreply:4F4B@1", kUploadRejected},
                     Row{Exchange::EepromUpload, "final:", kUploadFinalMissing},
                     Row{Exchange::EepromUpload, "final:4F", kUploadFinalMissing},
@@ -114,8 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{Exchange::EepromUpload, "final:4552", kUploadFinalNotOk},
                     Row{Exchange::EepromUpload, "final:4E58", kUploadFinalNotOk},
                     Row{Exchange::FlashUpload, "", kResultOk},
-                    Row{Exchange::FlashUpload, "blockreply:4142", kResultOk},
-                    Row{Exchange::FlashUpload, "blockreply:0000", kResultOk},
+                    Row{Exchange::FlashUpload, "blockreply:4142", kUploadBadReply},
+                    Row{Exchange::FlashUpload, "blockreply:0000", kUploadBadReply},
+                    Row{Exchange::FlashUpload, "blockreply:4F4B@3", kResultOk},
                     Row{Exchange::FlashUpload, "blockreply:4552@200", kUploadRejected},
                     Row{Exchange::FlashUpload, "blockreply:45@7", kUploadBlockReplyMissing},
                     Row{Exchange::FlashUpload, "writefail@100", kUploadBlockWriteFailed},
@@ -128,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Row{Exchange::CountedReplies, "writefail@1", kUploadRequestFailed},
                     Row{Exchange::CountedReplies, "blockreply:4E@4", kUploadBlockReplyMissing},
                     Row{Exchange::CountedReplies, "readfail@16", kUploadBlockReplyMissing},
-                    Row{Exchange::CountedReplies, "blockreply:0058", kResultOk},
+                    Row{Exchange::CountedReplies, "blockreply:0058", kUploadBadReply},
                     Row{Exchange::CountedReplies, "blockreply:4552@2", kUploadRejected},
-                    Row{Exchange::CountedReplies, "blockreply:4142@16", kUploadRejected},
+                    Row{Exchange::CountedReplies, "blockreply:4142@16", kUploadBadReply},
                     Row{Exchange::CountedReplies, "final:", kUploadFinalMissing},
                     Row{Exchange::CountedReplies, "readfail@17", kUploadFinalMissing},
                     Row{Exchange::CountedReplies, "final:4552", kUploadFinalNotOk}),
@@ -143,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Erase, ReplyPhaseOutcome,
                                          Row{Exchange::EraseTicks, "silent", kEraseTimeout},
                                          Row{Exchange::EraseTicks, "final:", kEraseTimeout},
                                          Row{Exchange::EraseTicks, "final:4552", kEraseError},
-                                         Row{Exchange::EraseTicks, "final:4142", kEraseTimeout},
+                                         Row{Exchange::EraseTicks, "final:4142", kEraseBadReply},
                                          Row{Exchange::EraseTicks, "readfail@20", kEraseReadError}),
                          name);
 
@@ -189,7 +195,7 @@ TEST(Progress, FlashDownloadStepsAfterEveryEighthRead) {
 TEST(Progress, FlashEraseTicksThenFullOnOk) {
   installEmulator("chip=W25Q128");
   ProgressRecorder progress;
-  ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, progress), kResultOk);
+  ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, kW25Q128EraseLimit, progress), kResultOk);
   EXPECT_EQ(progress.begins, std::vector<std::uint32_t>{1600});
   EXPECT_EQ(progress.steps, 1600U);
   EXPECT_EQ(progress.sets, std::vector<std::uint32_t>{1600});
@@ -198,33 +204,42 @@ TEST(Progress, FlashEraseTicksThenFullOnOk) {
 TEST(Progress, FlashEraseStopsWhereTheTicksStopped) {
   installEmulator("chip=W25Q128,fault=final:");
   ProgressRecorder progress;
-  ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, progress), kEraseTimeout);
+  ASSERT_EQ(flashErase(openFirst(), 'A', 4, 1600, kW25Q128EraseLimit, progress), kEraseTimeout);
   EXPECT_EQ(progress.steps, 1600U);
   EXPECT_TRUE(progress.sets.empty());
 }
 
-// A programmer that never finishes an erase must not hold the worker for ever: more than four
-// times the chip's ticks in other replies end the wait as a time-out, even if "OK" would follow.
-TEST(EraseTicks, EndlessRepliesEndAsATimeOut) {
+// The erase is over when the programmer says so: ticks past the chip's count and silence before
+// "OK" are waited out up to the chip's longest erase; a reply that is no erase reply, and a wait
+// past that limit, end it. Each scripted read takes 20 ms of modelled time.
+TEST(EraseTicks, WaitsForOkUpToTheChipsLongestErase) {
   constexpr std::uint16_t kTicks = 50;
+  constexpr std::chrono::milliseconds kLimit{10'000};  // 500 scripted reads
+  const std::vector<std::uint8_t> tick{'C', 'L'};
+  const std::vector<std::uint8_t> silence;
   struct Case {
+    const char* what;
     std::vector<std::uint8_t> reply;
     std::size_t count;
     unsigned result;
   };
   const Case cases[] = {
-      {{'C', 'L'}, 4 * kTicks, kResultOk},           {{'C', 'L'}, 4 * kTicks + 1, kEraseTimeout},
-      {{0x00, 0x00}, 4 * kTicks + 1, kEraseTimeout}, {{'A', 'B'}, 4 * kTicks + 1, kEraseTimeout},
-      {{'C'}, 4 * kTicks + 1, kEraseTimeout},
+      {"ticks past the count", tick, 4 * kTicks + 1, kResultOk},
+      {"ticks for longer than the limit", tick, 600, kEraseTimeout},
+      {"two seconds of silence after the ticks", silence, 100, kResultOk},
+      {"silence past the limit", silence, 600, kEraseTimeout},
+      {"zero bytes", {0x00, 0x00}, 1, kEraseBadReply},
+      {"another reply", {'A', 'B'}, 1, kEraseBadReply},
+      {"single bytes", {'C'}, 2, kEraseBadReply},
   };
   for (const Case& c : cases) {
-    std::deque<testsupport::ScriptedBackend::Reply> script(c.count, {d2xx::kOk, c.reply});
+    std::deque<testsupport::ScriptedBackend::Reply> script(kTicks, {d2xx::kOk, tick});
+    script.insert(script.end(), c.count, {d2xx::kOk, c.reply});
     script.push_back({d2xx::kOk, {'O', 'K'}});
     d2xx::setBackend(std::make_unique<testsupport::ScriptedBackend>(std::move(script)));
     ProgressRecorder progress;
-    EXPECT_EQ(flashErase(1, 'A', 4, kTicks, progress), c.result)
-        << testing::PrintToString(c.reply) << " x" << c.count;
-    EXPECT_FALSE(progress.movedBack);
+    EXPECT_EQ(flashErase(1, 'A', 4, kTicks, kLimit, progress), c.result) << c.what;
+    EXPECT_FALSE(progress.movedBack) << c.what;
   }
 }
 

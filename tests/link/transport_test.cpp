@@ -77,20 +77,23 @@ TEST(Queries, SupplyAndIdsFromTheInsertedChip) {
   EXPECT_EQ(shortId, 0xEF16);
 }
 
+// Four hexadecimal digits are a reading; anything else is some other reply, not 0 volts.
 TEST(QuerySupply, ReadingBelow301IsFiveVolt) {
   struct Case {
     const char* reply;
+    unsigned result;
     bool fiveVolt;
   };
-  for (const Case& c :
-       {Case{"012C", true}, Case{"012D", false}, Case{"012c", true}, Case{"0000", true},
-        Case{"FFFF", false}, Case{"01Z1", true}, Case{"0G2D", true}}) {
+  for (const Case& c : {Case{"012C", kResultOk, true}, Case{"012D", kResultOk, false},
+                        Case{"012c", kResultOk, true}, Case{"0000", kResultOk, true},
+                        Case{"FFFF", kResultOk, false}, Case{"01Z1", kResultFailed, false},
+                        Case{"0G2D", kResultFailed, false}, Case{"NXOK", kResultFailed, false}}) {
     const std::string reply = c.reply;
     d2xx::setBackend(std::make_unique<testsupport::ScriptedBackend>(
         std::deque<testsupport::ScriptedBackend::Reply>{
             {d2xx::kOk, {reply.begin(), reply.end()}}}));
-    bool fiveVolt = !c.fiveVolt;
-    ASSERT_EQ(querySupply(1, fiveVolt), kResultOk) << c.reply;
+    bool fiveVolt = false;
+    ASSERT_EQ(querySupply(1, fiveVolt), c.result) << c.reply;
     EXPECT_EQ(fiveVolt, c.fiveVolt) << c.reply;
   }
 }

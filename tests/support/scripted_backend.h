@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -41,6 +42,7 @@ class ScriptedBackend final : public d2xx::Backend {
   d2xx::Status read(d2xx::Handle, std::uint8_t* data, std::uint32_t length,
                     std::uint32_t& got) override {
     got = 0;
+    reads_++;
     if (replies_.empty()) return d2xx::kOk;
     Reply reply = std::move(replies_.front());
     replies_.pop_front();
@@ -50,9 +52,16 @@ class ScriptedBackend final : public d2xx::Backend {
   }
   d2xx::Status resetDevice(d2xx::Handle) override { return d2xx::kOk; }
   d2xx::Status cyclePort(d2xx::Handle) override { return d2xx::kOk; }
+  // Modelled: each read takes kReadTime, whether or not it brought anything.
+  std::chrono::steady_clock::time_point now() override {
+    return std::chrono::steady_clock::time_point{} + kReadTime * reads_;
+  }
+
+  static constexpr std::chrono::milliseconds kReadTime{20};
 
  private:
   std::deque<Reply> replies_;
+  std::uint64_t reads_ = 0;
 };
 
 }  // namespace testsupport

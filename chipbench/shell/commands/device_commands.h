@@ -12,7 +12,8 @@ namespace chipbench {
 // the operation. A failed supply query ends the command with "Programmer does not respond.".
 void ChipCommand(AppState& state, UiPort& ui, OperationKind kind);
 
-// Asks the programmer for its supply setting; says that it does not respond if it does not.
+// Finds the programmer's line again first if the exchange before ended early, then asks the
+// programmer for its supply setting; says that it does not respond if it does not.
 [[nodiscard]] bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt);
 
 // Asks the programmer who it is and shows its firmware version.

@@ -8,6 +8,7 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/chip_operations.h"
+#include "chipbench/link/resync.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/operations/progress_relay.h"
@@ -22,7 +23,7 @@ namespace {
 
 ChipTarget Target(const AppState& state) {
   return {static_cast<std::uint8_t>(state.programmer.socketPosition), state.chip.chipType,
-          state.chip.chipSize, state.chip.chipParam};
+          state.chip.chipSize, state.chip.chipParam, state.chip.eraseLimit};
 }
 
 std::string CodeText(unsigned hundreds, unsigned result) {
@@ -65,6 +66,15 @@ void EraseWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
   }
   // The EEPROM erases are writes and may end with 6 or 7; those get codes of their own too.
   ShowCommError(ui, CodeText(4, result));
+  Finish(ui, dialog, Done::DoneFailed);
+}
+
+void ResyncWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
+  ProgressRelay progress(ui);
+  if (resynchronise(state.programmer.deviceHandle, progress)) {
+    return Finish(ui, dialog, Done::DoneOk);
+  }
+  ShowFromWorker(ui, CatalogMessage(TextKey::MSG_PROGRAMMER_LOST));
   Finish(ui, dialog, Done::DoneFailed);
 }
 
@@ -158,6 +168,9 @@ void ProgressDialog::opened() {
       return done(Done::StartVerify);
     case OperationKind::OpBlankCheck:
       return done(Done::StartBlankCheck);
+    case OperationKind::OpResync:
+      ui_.setProgressLabel(CatalogText(TextKey::PROGRESS_WAITING));
+      return startWorker(ResyncWorker);
     default:
       finished_ = true;
       return ui_.closeProgressDialog();
@@ -179,6 +192,14 @@ void ProgressDialog::done(Done code) {
   }
   finished_ = true;
   ui_.closeProgressDialog();
+}
+
+bool LineReady(AppState& state, UiPort& ui) {
+  if (lineSettled(state.programmer.deviceHandle)) return true;
+  RunOperation(state, ui, OperationKind::OpResync);
+  const bool found = state.opKind == OperationKind::OpNone;
+  state.opKind = OperationKind::OpNone;
+  return found;
 }
 
 void RunOperation(AppState& state, UiPort& ui, OperationKind kind) {

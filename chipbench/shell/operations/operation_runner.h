@@ -47,6 +47,11 @@ class ProgressDialog {
 // failure, and shows the view anew.
 void RunOperation(AppState& state, UiPort& ui, OperationKind kind);
 
+// After an exchange that ended early the programmer may still be streaming, erasing or waiting
+// for upload bytes: finds its line again in the progress dialog, so that the wait never holds
+// the user-interface thread. False, after saying to unplug the programmer, when it cannot.
+[[nodiscard]] bool LineReady(AppState& state, UiPort& ui);
+
 // "Incorrect communication" and the code, from a worker, owned by the window that is active.
 void ShowCommError(UiPort& ui, std::string_view codeText);
 

@@ -18,10 +18,14 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
       show(caption, CatalogText(TextKey::MSG_NO_PROGRAMMER),
            CatalogBox(TextKey::MSG_NO_PROGRAMMER));
       return;
-    case DiscoveryMessage::NoResponse:
-      show(caption, CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE),
-           CatalogBox(TextKey::MSG_NO_RESPONSE_OFFLINE));
+    case DiscoveryMessage::NoResponse: {
+      // A programmer still waiting for the rest of an upload cut short by a program that ended
+      // is as silent as no programmer; only a new power-up brings it back.
+      const std::string text = std::string(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE)) + "\n\n" +
+                               std::string(CatalogText(TextKey::MSG_NO_RESPONSE_HINT));
+      show(caption, text, CatalogBox(TextKey::MSG_NO_RESPONSE_OFFLINE));
       return;
+    }
     case DiscoveryMessage::AccessDenied: {
       // Shown, not hidden in the details: without it the user cannot get out of DEMO mode.
       const std::string text = std::string(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE)) + "\n\n" +

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ enum class OperationKind : std::uint8_t {
   OpErase = 6,
   OpDetectJedec = 7,
   OpDetectId = 8,
+  // Finding the programmer's line again after an exchange that ended early.
+  OpResync = 9,
 };
 
 // The hex view's bookkeeping: the top row stands for the scroll bar's position.
@@ -94,6 +97,7 @@ struct SelectedChip {
   std::uint8_t chipType = 0;
   std::uint16_t chipParam = 0;
   std::uint32_t chipSize = 0;
+  std::chrono::milliseconds eraseLimit{0};  // the longest a flash erase may take
   // A chip whose bytes the view shows: the editing commands need one.
   [[nodiscard]] bool shown() const { return family != 0 && chipSize != 0; }
 };

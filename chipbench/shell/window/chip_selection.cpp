@@ -32,7 +32,8 @@ void SelectChip(AppState& state, UiPort& ui, int family, int position) {
   const auto chips = familyChips(family);
   if (!chips.empty() && position >= 0 && static_cast<std::size_t>(position) < chips.size()) {
     const ChipRecord& record = chipAt({family, position});
-    state.chip = {family, position, record.chipType, record.eraseTicks, record.size};
+    state.chip = {family,      position, record.chipType, record.eraseTicks, record.size,
+                  record.eraseLimit};
     ui.setText(ControlId::CapacityValue, record.sizeLabel);
   }
   // A selection or marks of another chip's size would point past this one's bytes.
