@@ -1,14 +1,17 @@
 #include "chipbench/buffer/read_archive.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
-#include "chipbench/buffer/binary_file.h"
 #include "chipbench/buffer/crc16.h"
 
 namespace chipbench {
@@ -55,12 +58,167 @@ bool MakeFolders(const fs::path& folder, std::string& reason) {
   return true;
 }
 
+// The folder, open; refused unless it is the user's own and no one else may write in it.
+class Folder {
+ public:
+  explicit Folder(int fd) : fd_(fd) {}
+  Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  Folder& operator=(Folder&&) = delete;
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  [[nodiscard]] bool valid() const { return fd_ >= 0; }
+  [[nodiscard]] int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+Folder OpenPrivateFolder(const fs::path& path, std::string& reason) {
+  if (path.empty()) return Folder(-1);
+  Folder folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  struct stat info {};
+  if (!folder.valid() || ::fstat(folder.get(), &info) != 0) {
+    // No folder yet is no refusal: nothing has been kept.
+    if (errno != ENOENT) reason = "cannot open " + path.string() + ": " + SystemWords(errno);
+    return Folder(-1);
+  }
+  if (info.st_uid != ::geteuid()) {
+    reason =
+        path.string() + " belongs to another user; reads are kept only in a folder of your own";
+    return Folder(-1);
+  }
+  if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    reason = path.string() + " may be written by other users; make it private (chmod 700 " +
+             path.string() + ")";
+    return Folder(-1);
+  }
+  return folder;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+timespec TimeSpec(std::chrono::system_clock::time_point time) {
+  const auto since = time.time_since_epoch();
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+  return {static_cast<std::time_t>(seconds.count()),
+          static_cast<long>(std::chrono::nanoseconds(since - seconds).count())};
+}
+
+// Writes a new file beside the copy's name, with the given time, then puts it in place without
+// following a link: a regular file of that name (same chip, CRC and second) is replaced,
+// anything else there refuses the copy.
+bool WriteCopy(int folder, const fs::path& path, std::span<const std::uint8_t> image,
+               std::chrono::system_clock::time_point time, std::string& reason) {
+  const std::string name = path.filename();
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = "." + name + "." + std::to_string(attempt) + ".tmp";
+    fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0600);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    reason = "cannot write " + path.string() + ": " + SystemWords(errno);
+    return false;
+  }
+  const timespec times[2] = {TimeSpec(time), TimeSpec(time)};
+  errno = 0;
+  bool written = WriteAll(fd, image) && ::futimens(fd, times) == 0 && ::fsync(fd) == 0;
+  const int writeError = errno;
+  written = ::close(fd) == 0 && written;
+  if (!written) {
+    ::unlinkat(folder, temporary.c_str(), 0);
+    reason = "cannot write " + path.string() +
+             (writeError != 0 ? ": " + SystemWords(writeError) : std::string());
+    return false;
+  }
+  if (::renameat2(folder, temporary.c_str(), folder, name.c_str(), RENAME_NOREPLACE) != 0) {
+    const int renameError = errno;
+    struct stat there {};
+    const bool exists = ::fstatat(folder, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool regular = exists && S_ISREG(there.st_mode);
+    // EINVAL: a file system that cannot refuse to replace.
+    const bool replace = (renameError == EEXIST || renameError == EINVAL) && (!exists || regular);
+    if (!replace || ::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
+      const int error = replace ? errno : renameError;
+      ::unlinkat(folder, temporary.c_str(), 0);
+      reason = exists && !regular ? path.string() +
+                                        " is there and is not a regular file; nothing is "
+                                        "written through it"
+                                  : "cannot write " + path.string() + ": " + SystemWords(error);
+      return false;
+    }
+  }
+  ::fsync(folder);
+  return true;
+}
+
+std::chrono::system_clock::time_point TimeOf(const timespec& time) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec)));
+}
+
+// The regular files named as ours, the latest kept first; each path is the bare name.
+std::vector<KeptRead> Copies(int folder) {
+  std::vector<KeptRead> reads;
+  const int listed = ::dup(folder);
+  DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (entries == nullptr) {
+    if (listed >= 0) ::close(listed);
+    return reads;
+  }
+  while (const dirent* entry = ::readdir(entries)) {
+    std::optional<KeptRead> read = ParseKeptReadFileName(entry->d_name);
+    struct stat info {};
+    if (!read || ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(info.st_mode)) {
+      continue;
+    }
+    read->size = static_cast<std::uintmax_t>(info.st_size);
+    read->modified = TimeOf(info.st_mtim);
+    reads.push_back(std::move(*read));
+  }
+  ::closedir(entries);
+  std::sort(reads.begin(), reads.end(), [](const KeptRead& a, const KeptRead& b) {
+    return a.modified != b.modified ? a.modified > b.modified : a.path > b.path;
+  });
+  return reads;
+}
+
+// Drops the copies kept longest ago beyond the bounds; the copy just written counts first,
+// whatever the other copies' times say, so it always stays.
+void Prune(int folder, const std::string& justWritten, KeptReadBounds bounds) {
+  std::vector<KeptRead> reads = Copies(folder);
+  std::stable_partition(reads.begin(), reads.end(),
+                        [&](const KeptRead& read) { return read.path == justWritten; });
+  std::size_t count = 0;
+  std::uintmax_t bytes = 0;
+  for (const KeptRead& read : reads) {
+    ++count;
+    bytes += read.size;
+    if (count > 1 && (count > bounds.files || bytes > bounds.bytes)) {
+      ::unlinkat(folder, read.path.c_str(), 0);
+    }
+  }
+}
+
 }  // namespace
 
-fs::path KeptReadsFolder(const char* stateHome, const char* home) {
-  // The XDG rules ignore a relative path.
-  if (stateHome != nullptr && stateHome[0] == '/') return fs::path(stateHome) / "chipbench/reads";
-  return fs::path(home != nullptr ? home : "") / ".local/state/chipbench/reads";
+fs::path KeptReadsFolder(const fs::path& stateHome) {
+  return stateHome.empty() ? fs::path() : stateHome / "chipbench/reads";
 }
 
 std::string KeptReadFileName(const std::tm& localTime, std::string_view chip, std::uint16_t crc) {
@@ -108,57 +266,40 @@ ReadArchive::ReadArchive(fs::path folder, Clock clock, KeptReadBounds bounds)
 
 KeepResult ReadArchive::keep(std::string_view chip, std::span<const std::uint8_t> image) const {
   KeepResult result;
+  if (folder_.empty()) {
+    result.reason = "no home folder is known (HOME is not set and the user database has none)";
+    return result;
+  }
   if (!MakeFolders(folder_, result.reason)) return result;
-  const std::time_t now = std::chrono::system_clock::to_time_t(clock_());
+  const Folder folder = OpenPrivateFolder(folder_, result.reason);
+  if (!folder.valid()) {
+    if (result.reason.empty()) result.reason = "cannot open " + folder_.string();
+    return result;
+  }
+  const auto now = clock_();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  if (::localtime_r(&now, &local) == nullptr) {
+  if (::localtime_r(&seconds, &local) == nullptr) {
     result.reason = "the local time is unknown";
     return result;
   }
   result.path = folder_ / KeptReadFileName(local, chip, Crc16(image.data(), image.size()));
-  errno = 0;
-  if (WriteFileAtomically(result.path, image) != SaveResult::Saved) {
-    result.reason = "cannot write " + result.path.string() +
-                    (errno != 0 ? ": " + SystemWords(errno) : std::string());
-    return result;
-  }
+  if (!WriteCopy(folder.get(), result.path, image, now, result.reason)) return result;
   result.kept = true;
-  trim();
+  Prune(folder.get(), result.path.filename(), bounds_);
   return result;
 }
 
-std::vector<KeptRead> ReadArchive::list() const {
-  std::vector<KeptRead> reads;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder_, error), end; !error && entry != end;
-       entry.increment(error)) {
-    if (!entry->is_regular_file(error)) continue;
-    std::optional<KeptRead> read = ParseKeptReadFileName(entry->path().filename().native());
-    if (!read) continue;
-    read->path = entry->path();
-    read->size = entry->file_size(error);
-    if (error) continue;
-    reads.push_back(std::move(*read));
+std::vector<KeptRead> ReadArchive::list(std::string* refusal) const {
+  std::string reason;
+  const Folder folder = OpenPrivateFolder(folder_, reason);
+  if (!folder.valid()) {
+    if (refusal != nullptr) *refusal = reason;
+    return {};
   }
-  // The name starts with the time, so the newest sorts last.
-  std::sort(reads.begin(), reads.end(), [](const KeptRead& a, const KeptRead& b) {
-    return a.path.filename() > b.path.filename();
-  });
+  std::vector<KeptRead> reads = Copies(folder.get());
+  for (KeptRead& read : reads) read.path = folder_ / read.path;
   return reads;
-}
-
-void ReadArchive::trim() const {
-  const std::vector<KeptRead> reads = list();
-  std::size_t count = 0;
-  std::uintmax_t bytes = 0;
-  for (const KeptRead& read : reads) {
-    ++count;
-    bytes += read.size;
-    if (count > 1 && (count > bounds_.files || bytes > bounds_.bytes)) {
-      std::error_code ignored;
-      fs::remove(read.path, ignored);
-    }
-  }
 }
 
 }  // namespace chipbench

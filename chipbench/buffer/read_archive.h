@@ -15,9 +15,8 @@
 
 namespace chipbench {
 
-// $XDG_STATE_HOME/chipbench/reads, or ~/.local/state/chipbench/reads; the environment values
-// are given (nullptr: unset).
-[[nodiscard]] std::filesystem::path KeptReadsFolder(const char* stateHome, const char* home);
+// chipbench/reads in the user's state folder; empty when there is none.
+[[nodiscard]] std::filesystem::path KeptReadsFolder(const std::filesystem::path& stateHome);
 
 // "YYYYMMDD-HHMMSS_<chip>_<CRC as 4 upper-case hex digits>.bin" for a local time; every
 // character of the chip name other than an ASCII letter, digit, '-', '.' or '+' becomes '_'.
@@ -31,6 +30,7 @@ struct KeptRead {
   std::string chip;            // as in the file name
   std::uintmax_t size = 0;
   std::uint16_t crc = 0;
+  std::chrono::system_clock::time_point modified;  // the file's time: when it was kept
 };
 
 // What a file name says when it is one of ours; nothing for any other name.
@@ -54,19 +54,19 @@ class ReadArchive {
   explicit ReadArchive(std::filesystem::path folder, Clock clock = std::chrono::system_clock::now,
                        KeptReadBounds bounds = {});
 
-  // Writes the image as a new copy (its folder made as needed, mode 0700), then drops the oldest
-  // copies beyond the bounds; the newest copy always stays. Files not named as ours are never
-  // touched.
+  // Writes the image as a new copy, its file's time the clock's (its folder made as needed,
+  // mode 0700), then drops the copies kept longest ago beyond the bounds; the copy just written
+  // always stays. Only regular files named as ours count: no symbolic link is followed, counted,
+  // removed or written through, and a folder that another user owns or may write is refused.
   [[nodiscard]] KeepResult keep(std::string_view chip, std::span<const std::uint8_t> image) const;
 
-  // The copies in the folder, newest first; empty when there is no folder.
-  [[nodiscard]] std::vector<KeptRead> list() const;
+  // The copies in the folder, the latest kept first; empty when there is no folder or it is
+  // refused, and then `refusal` (when given) says why.
+  [[nodiscard]] std::vector<KeptRead> list(std::string* refusal = nullptr) const;
 
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
  private:
-  void trim() const;
-
   std::filesystem::path folder_;
   Clock clock_;
   KeptReadBounds bounds_;

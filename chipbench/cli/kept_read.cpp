@@ -3,16 +3,18 @@
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/shell/state/keep_reads_setting.h"
 #include "common/d2xx/usb_settings.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench::cli {
 
 void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, std::ostream& err,
                   const std::function<const char*(const char*)>& environment) {
   const KeepReadsSetting setting =
-      ReadKeepReadsSetting(environment("CHIPBENCH_KEEP_READS"), d2xx::configFilePath());
+      ReadKeepReadsSetting(environment("CHIPBENCH_KEEP_READS"), d2xx::configFilePath(environment));
   if (!setting.error.empty()) err << setting.error << '\n';
   if (!setting.on) return;
-  const ReadArchive archive(KeptReadsFolder(environment("XDG_STATE_HOME"), environment("HOME")));
+  const ReadArchive archive(
+      KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, environment)));
   const KeepResult kept = archive.keep(chip, image);
   if (!kept.kept) err << "no copy of the read kept: " << kept.reason << '\n';
 }

@@ -1,9 +1,9 @@
 #include "common/d2xx/usb_settings.h"
 
-#include <ini.h>
-
 #include <cstdlib>
 #include <string_view>
+
+#include "common/d2xx/settings_file.h"
 
 namespace d2xx {
 namespace {
@@ -14,31 +14,15 @@ constexpr char kIdsKey[] = "usb-ids";
 constexpr char kListExample[] =
     "VID:PID pairs of hex digits separated by commas, like 0403:6001,1209:7259";
 
-struct ConfFile {
-  std::optional<std::string> ids;
-};
-
-int takeValue(void* user, const char* section, const char* name, const char* value) {
-  // The file has no sections; a key under one is somebody else's.
-  if (*section == '\0' && std::string_view(name) == kIdsKey) {
-    static_cast<ConfFile*>(user)->ids = value;
-  }
-  return 1;
-}
-
 std::string malformed(std::string_view where, std::string_view text) {
   return std::string(where) + ": \"" + std::string(text) + "\" is not a list of " + kListExample;
 }
 
 }  // namespace
 
-std::string configFilePath() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  // The XDG rules ignore a relative path.
-  if (config != nullptr && config[0] == '/')
-    return std::string(config) + "/chipbench/chipbench.conf";
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.config/chipbench/chipbench.conf";
+std::string configFilePath(const Environment& environment) {
+  const std::string folder = userFolder(UserFolder::Config, environment);
+  return folder.empty() ? std::string() : folder + "/chipbench/chipbench.conf";
 }
 
 UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
@@ -54,20 +38,21 @@ UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
     }
     return settings;
   }
-  ConfFile conf;
-  const int parsed = ini_parse(configFile.c_str(), takeValue, &conf);
-  if (parsed > 0) {
+  // A line that cannot be read counts only when it may be the list's: one after another
+  // setting (a damaged remembered folder, say) never takes the devices away.
+  const SettingsValue conf = readSettingsFile(configFile, kIdsKey);
+  if (conf.badLine > 0) {
     settings.idsSource = configFile;
     settings.error =
-        configFile + ": line " + std::to_string(parsed) + " is not a \"name = value\" line";
+        configFile + ": line " + std::to_string(conf.badLine) + " is not a \"name = value\" line";
     return settings;
   }
-  if (parsed == 0 && conf.ids) {
+  if (conf.value) {
     settings.idsSource = configFile;
-    if (auto ids = parseUsbIds(*conf.ids)) {
+    if (auto ids = parseUsbIds(*conf.value)) {
       settings.ids = std::move(*ids);
     } else {
-      settings.error = malformed(configFile + ": " + kIdsKey, *conf.ids);
+      settings.error = malformed(configFile + ": " + kIdsKey, *conf.value);
     }
     return settings;
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/d2xx/usb_ids.h"
+#include "common/d2xx/user_folders.h"
 
 namespace d2xx {
 
@@ -20,8 +21,8 @@ struct UsbSettings {
   std::string error;
 };
 
-// $XDG_CONFIG_HOME/chipbench/chipbench.conf, or ~/.config/chipbench/chipbench.conf.
-[[nodiscard]] std::string configFilePath();
+// chipbench/chipbench.conf in the user's configuration folder; empty when there is none.
+[[nodiscard]] std::string configFilePath(const Environment& environment = &std::getenv);
 
 // The settings the given environment values (nullptr: unset) and configuration file make.
 [[nodiscard]] UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,

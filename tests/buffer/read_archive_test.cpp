@@ -77,12 +77,9 @@ TEST(KeptReadFileName, OnlyOurNamesAreRecognised) {
   for (const char* name : others) EXPECT_FALSE(chipbench::ParseKeptReadFileName(name)) << name;
 }
 
-TEST(KeptReadsFolder, FollowsTheXdgRules) {
-  EXPECT_EQ(chipbench::KeptReadsFolder("/state", "/home/ola"), "/state/chipbench/reads");
-  EXPECT_EQ(chipbench::KeptReadsFolder(nullptr, "/home/ola"),
-            "/home/ola/.local/state/chipbench/reads");
-  EXPECT_EQ(chipbench::KeptReadsFolder("relative", "/home/ola"),
-            "/home/ola/.local/state/chipbench/reads");
+TEST(KeptReadsFolder, IsUnderTheStateFolderAndNowhereWithoutOne) {
+  EXPECT_EQ(chipbench::KeptReadsFolder("/state"), "/state/chipbench/reads");
+  EXPECT_EQ(chipbench::KeptReadsFolder(""), "");
 }
 
 std::vector<std::uint8_t> Image(std::size_t size, std::uint8_t seed) {
@@ -187,6 +184,7 @@ TEST_F(ReadArchiveTest, KeepsTheNewestWithinTheBounds) {
 TEST_F(ReadArchiveTest, LeavesOtherFilesAlone) {
   const fs::path folder = root_ / "reads";
   fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
   const char* const others[] = {"notes.txt", "20261215-090502_W25Q64_31c3.bin",
                                 "20261215-090502_W25Q64_31C3.bin.orig"};
   for (const char* name : others) std::ofstream(folder / name) << std::string(4000, 'x');
@@ -250,7 +248,161 @@ TEST_F(ReadArchiveTest, AFailedWriteLeavesNoFile) {
 }
 
 TEST_F(ReadArchiveTest, NoFolderListsNothing) {
-  EXPECT_TRUE(ReadArchive(root_ / "none").list().empty());
+  std::string refusal;
+  EXPECT_TRUE(ReadArchive(root_ / "none").list(&refusal).empty());
+  EXPECT_EQ(refusal, "");
+  const chipbench::KeepResult result = ReadArchive("", Ticking()).keep("W25Q64", Image(16, 0));
+  EXPECT_FALSE(result.kept);
+  EXPECT_NE(result.reason.find("no home folder"), std::string::npos) << result.reason;
+}
+
+// Copies whose names sort after the new one's (a clock that was once ahead): the copies' file
+// times decide which go, and the copy just written is never one of them.
+TEST_F(ReadArchiveTest, PrunesByTheCopiesTimesNeverTheNewCopy) {
+  const auto at = [](std::int64_t seconds) {
+    return std::chrono::system_clock::from_time_t(static_cast<std::time_t>(seconds));
+  };
+  const struct {
+    const char* name;
+    std::int64_t earlier;  // the clock of the copies kept before, one second apart
+    std::int64_t now;      // the clock of the new copy
+  } cases[] = {
+      {"the clock was once ahead", 2'000'000'000, 1'800'000'000},
+      {"the clock goes on", 1'700'000'000, 1'800'000'000},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = root_ / c.name;
+    std::vector<fs::path> earlier;
+    for (int i = 0; i < 3; ++i) {
+      const auto result = ReadArchive(folder, [&] { return at(c.earlier + i); }, {3, 1 << 20})
+                              .keep("W25Q64", Image(8, static_cast<std::uint8_t>(i)));
+      ASSERT_TRUE(result.kept) << c.name << ": " << result.reason;
+      earlier.push_back(result.path);
+    }
+    const ReadArchive archive(folder, [&] { return at(c.now); }, {3, 1 << 20});
+    const chipbench::KeepResult kept = archive.keep("W25Q64", Image(8, 9));
+    ASSERT_TRUE(kept.kept) << c.name << ": " << kept.reason;
+    EXPECT_TRUE(fs::exists(kept.path)) << c.name;
+    EXPECT_EQ(FileBytes(kept.path), Image(8, 9)) << c.name;
+    // The one kept longest ago by its file's time went.
+    EXPECT_FALSE(fs::exists(earlier[0])) << c.name;
+    EXPECT_TRUE(fs::exists(earlier[1]) && fs::exists(earlier[2])) << c.name;
+    const std::vector<KeptRead> reads = archive.list();
+    ASSERT_EQ(reads.size(), 3U) << c.name;
+    // The list goes by the files' times too.
+    EXPECT_EQ((c.now > c.earlier ? reads.front() : reads.back()).path, kept.path) << c.name;
+  }
+}
+
+// Symbolic links named like copies are not copies: never counted, listed, removed or written
+// through, whatever they point to.
+TEST_F(ReadArchiveTest, SymbolicLinksAreNeitherCopiesNorWrittenThrough) {
+  const auto now = std::chrono::system_clock::from_time_t(1'800'000'000);
+  const std::vector<std::uint8_t> image = Image(8, 5);
+  std::tm local{};
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  ASSERT_NE(::localtime_r(&seconds, &local), nullptr);
+  const std::string newName =
+      chipbench::KeptReadFileName(local, "W25Q64", chipbench::Crc16(image.data(), image.size()));
+  const struct {
+    const char* name;
+    const char* link;    // the link's name in the folder
+    const char* target;  // what it points to, under the scratch folder
+    bool targetExists;
+    bool kept;
+  } cases[] = {
+      {"an older copy's name, to a file outside", "20000101-000000_W25Q64_0000.bin", "outside",
+       true, true},
+      {"the new copy's name, to a file outside", newName.c_str(), "outside", true, false},
+      {"the new copy's name, to no file", newName.c_str(), "nowhere", false, false},
+      {"the new copy's name, to a folder", newName.c_str(), "elsewhere", true, false},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = root_ / c.name;
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all);
+    const fs::path target = root_ / (std::string(c.name) + "-" + c.target);
+    if (c.targetExists && std::string(c.target) == "elsewhere") {
+      fs::create_directories(target);
+    } else if (c.targetExists) {
+      std::ofstream(target) << "outside";
+    }
+    fs::create_symlink(target, folder / c.link);
+
+    const chipbench::KeepResult result =
+        ReadArchive(folder, [&] { return now; }, {1, 1 << 20}).keep("W25Q64", image);
+    EXPECT_EQ(result.kept, c.kept) << c.name << ": " << result.reason;
+    if (!c.kept) {
+      EXPECT_NE(result.reason.find("not a regular file"), std::string::npos)
+          << c.name << ": " << result.reason;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / c.link)) << c.name;
+    if (std::string(c.target) == "outside") {
+      EXPECT_EQ(FileBytes(target).size(), 7U) << c.name;
+    }
+    if (!c.targetExists) {
+      EXPECT_FALSE(fs::exists(target)) << c.name;
+    }
+    const std::vector<KeptRead> reads = ReadArchive(folder).list();
+    ASSERT_EQ(reads.size(), c.kept ? 1U : 0U) << c.name;
+    if (c.kept) {
+      EXPECT_EQ(reads[0].path, result.path) << c.name;
+    }
+    // Nothing half-written is left beside them.
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
+    EXPECT_EQ(entries, c.kept ? 2U : 1U) << c.name;
+  }
+}
+
+// Copies are kept, listed and pruned only in a folder of the user's own that no one else may
+// write; any other is refused with the reason.
+TEST_F(ReadArchiveTest, RefusesAFolderThatIsNotPrivate) {
+  const struct {
+    const char* name;
+    fs::perms mode;
+    bool otherOwner;
+    const char* inReason;  // "" when the folder is taken
+  } cases[] = {
+      {"private", fs::perms::owner_all, false, ""},
+      {"others may read", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec,
+       false, ""},
+      {"group may write", fs::perms::owner_all | fs::perms::group_all, false,
+       "may be written by other users"},
+      {"anyone may write", fs::perms::all, false, "may be written by other users"},
+      {"sticky and open to all", fs::perms::all | fs::perms::sticky_bit, false,
+       "may be written by other users"},
+      {"another user's", fs::perms::owner_all, true, "belongs to another user"},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = root_ / c.name;
+    fs::create_directories(folder);
+    std::ofstream(folder / "20000101-000000_W25Q64_0000.bin") << "old";
+    fs::permissions(folder, c.mode);
+    if (c.otherOwner) {
+      // Only root can give a folder away.
+      if (::geteuid() != 0) continue;
+      ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
+    }
+    const chipbench::KeepResult result =
+        ReadArchive(folder, Ticking(), {1, 1 << 20}).keep("W25Q64", Image(8, 1));
+    std::string refusal;
+    const std::vector<KeptRead> reads = ReadArchive(folder).list(&refusal);
+    if (*c.inReason == '\0') {
+      EXPECT_TRUE(result.kept) << c.name << ": " << result.reason;
+      EXPECT_EQ(refusal, "") << c.name;
+      EXPECT_EQ(reads.size(), 1U) << c.name;
+      continue;
+    }
+    EXPECT_FALSE(result.kept) << c.name;
+    for (const std::string& reason : {result.reason, refusal}) {
+      EXPECT_NE(reason.find(c.inReason), std::string::npos) << c.name << ": " << reason;
+      EXPECT_NE(reason.find(folder.string()), std::string::npos) << c.name << ": " << reason;
+    }
+    EXPECT_TRUE(reads.empty()) << c.name;
+    // Nothing was written or pruned there.
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"20000101-000000_W25Q64_0000.bin"}) << c.name;
+  }
 }
 
 }  // namespace

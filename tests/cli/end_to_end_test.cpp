@@ -411,6 +411,8 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
   fs::create_directories(folder_ / "config-off/chipbench");
   std::ofstream(folder_ / "config-off/chipbench/chipbench.conf")
       << "usb-ids = 0403:6001\nkeep-reads = false\n";
+  fs::create_directories(folder_ / "open-state/chipbench/reads");
+  fs::permissions(folder_ / "open-state/chipbench/reads", fs::perms::all);
   const struct {
     const char* name;
     const char* environment;
@@ -423,6 +425,10 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
       {"off in the file", "HOME={dir}/keep-conf XDG_CONFIG_HOME={dir}/config-off", "", ""},
       {"state folder unwritable", "XDG_STATE_HOME={dir}/plain-file", "",
        "no copy of the read kept: cannot create "},
+      {"a relative state home is ignored", "HOME={dir}/keep-rel XDG_STATE_HOME=rel-state",
+       "keep-rel/.local/state/chipbench/reads", ""},
+      {"a folder others may write", "XDG_STATE_HOME={dir}/open-state", "",
+       "reads may be written by other users"},
   };
   for (const auto& c : cases) {
     const Result run =
@@ -446,6 +452,8 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
   }
   EXPECT_FALSE(fs::exists(folder_ / "keep-off/.local/state")) << "off for one run";
   EXPECT_FALSE(fs::exists(folder_ / "keep-conf/.local/state")) << "off in the file";
+  EXPECT_FALSE(fs::exists("rel-state")) << "a relative state home is ignored";
+  EXPECT_TRUE(fs::is_empty(folder_ / "open-state/chipbench/reads")) << "a folder others may write";
 }
 
 // The largest chip, once: a whole 16 MiB read into a file.

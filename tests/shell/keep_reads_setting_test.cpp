@@ -81,10 +81,24 @@ TEST_F(KeepReadsSettingTest, StoringKeepsEveryOtherLine) {
        "; mine\nusb-ids = 0403:6001\nkeep-reads = false\n"},
       {"no newline at the end", "usb-ids = 0403:6001", false,
        "usb-ids = 0403:6001\nkeep-reads = false\n"},
-      {"replaced where it stands", "usb-ids = 0403:6001\n  keep-reads=true\n# end\n", false,
+      {"replaced where it stands", "usb-ids = 0403:6001\nkeep-reads=true\n# end\n", false,
        "usb-ids = 0403:6001\nkeep-reads = false\n# end\n"},
+      // inih reads an indented line after a setting as more of that setting's value.
+      {"an indented line is the setting above's", "usb-ids = 0403:6001\n  keep-reads=true\n", false,
+       "usb-ids = 0403:6001\n  keep-reads=true\nkeep-reads = false\n"},
+      {"its continuation lines go with it",
+       "keep-reads = maybe\n  more\n# note\n\tand more\nusb-ids = 0403:6001\n  1209:7259\n", true,
+       "keep-reads = true\n# note\nusb-ids = 0403:6001\n  1209:7259\n"},
+      {"the last of a duplicate is the one in force", "keep-reads = true\nkeep-reads = true\n",
+       false, "keep-reads = true\nkeep-reads = false\n"},
       {"before a section", "usb-ids = 0403:6001\n[other]\nkeep-reads = x\n", false,
        "usb-ids = 0403:6001\nkeep-reads = false\n[other]\nkeep-reads = x\n"},
+      {"a mark before a section", "\xEF\xBB\xBF[other]\nkeep-reads = x\n", false,
+       "\xEF\xBB\xBFkeep-reads = false\n[other]\nkeep-reads = x\n"},
+      {"a mark before the setting", "\xEF\xBB\xBFkeep-reads = true\n", false,
+       "\xEF\xBB\xBFkeep-reads = false\n"},
+      {"before an indented section", "; top\n  [other]\nkeep-reads = x\n", false,
+       "; top\nkeep-reads = false\n[]\n  [other]\nkeep-reads = x\n"},
   };
   for (const auto& c : cases) {
     const std::string path = Conf(c.before);
@@ -106,13 +120,40 @@ TEST_F(KeepReadsSettingTest, AnyValueComesBackAsStoredBesideTheSwitch) {
                                 "100%",
                                 "%41",
                                 "",
-                                "line\nbreak"};
+                                "line\nbreak",
+                                std::string("\v\f\0\r\x7F end", 9),
+                                "\v",
+                                std::string(1, '\0'),
+                                "/home/ana/" + std::string(600, 'd')};
   for (const std::string& value : values) {
     const std::string path = Conf("keep-reads = false\n");
     EXPECT_EQ(chipbench::StoreConfigValue(path, "last-folder", value), "") << value;
     EXPECT_EQ(chipbench::ReadConfigValue(path, "last-folder").value, value) << value;
     EXPECT_FALSE(chipbench::ReadKeepReadsSetting(nullptr, path).on) << value;
   }
+}
+
+// Long lines are read whole, so a line that cannot be read is named by its own number, and a
+// remembered folder of any length comes back without disturbing the switch. A damaged line
+// after the folder's is the folder's, not the switch's.
+TEST_F(KeepReadsSettingTest, LongLinesAreReadWhole) {
+  const std::string deep = "/home/ana/" + std::string(500, 'd');
+  const std::string path = Conf("# " + std::string(300, 'c') + "\nkeep-reads = false\n");
+  EXPECT_EQ(chipbench::StoreConfigValue(path, "last-folder", deep), "");
+  EXPECT_EQ(chipbench::ReadConfigValue(path, "last-folder").value, deep);
+  chipbench::KeepReadsSetting setting = chipbench::ReadKeepReadsSetting(nullptr, path);
+  EXPECT_FALSE(setting.on);
+  EXPECT_EQ(setting.error, "");
+
+  std::ofstream(path, std::ios::app) << "/the/rest/of/a/wrapped/folder\n";
+  setting = chipbench::ReadKeepReadsSetting(nullptr, path);
+  EXPECT_FALSE(setting.on);
+  EXPECT_EQ(setting.error, "");
+
+  const std::string broken =
+      Conf("# " + std::string(300, 'c') + "\nbroken\n" + Text() + "keep-reads = false\n");
+  setting = chipbench::ReadKeepReadsSetting(nullptr, broken);
+  EXPECT_NE(setting.error.find(": line 2 "), std::string::npos) << setting.error;
 }
 
 TEST_F(KeepReadsSettingTest, StoringMakesTheFolder) {

@@ -133,7 +133,7 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   };
   const std::vector<std::uint8_t> older(256, 0x11);
   const std::vector<std::uint8_t> newer(256, 0x22);
-  const std::filesystem::path folder = KeptReadsFolder(home.path().c_str(), nullptr);
+  const std::filesystem::path folder = KeptReadsFolder(home.path());
   ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02", older).kept);
   ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer).kept);
 

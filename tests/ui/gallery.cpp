@@ -93,7 +93,7 @@ void SaveRead(ui::MainWindow& window, const QString& folder) {
 
 // A few kept reads in a folder of the gallery's own, so the Recent reads list has lines.
 void KeepSomeReads(const std::filesystem::path& stateHome) {
-  const std::filesystem::path folder = KeptReadsFolder(stateHome.c_str(), nullptr);
+  const std::filesystem::path folder = KeptReadsFolder(stateHome);
   const struct {
     const char* chip;
     std::uint32_t size;

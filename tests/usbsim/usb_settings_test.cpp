@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,26 @@ struct SettingsCase {
 
 const std::vector<UsbId> kOwn{{0x1209, 0x7259}};
 const std::vector<UsbId> kBoth{{0x0403, 0x6001}, {0x1209, 0x7259}};
+
+// 21 IDs make a line longer than the 199 bytes inih reads at once by default.
+std::vector<UsbId> ManyIds() {
+  std::vector<UsbId> ids;
+  for (std::uint16_t i = 0; i < 21; ++i)
+    ids.push_back({0x1209, static_cast<std::uint16_t>(0x7200 + i)});
+  return ids;
+}
+
+std::string ManyIdsText() {
+  std::string text;
+  for (const UsbId& id : ManyIds()) {
+    char pair[16];
+    std::snprintf(pair, sizeof pair, "%s%04x:%04x", text.empty() ? "" : ",", id.vendor, id.product);
+    text += pair;
+  }
+  return text;
+}
+
+const std::string kDeepFolder = "last-folder = /home/ana/" + std::string(400, 'd') + "\n";
 
 const SettingsCase kCases[] = {
     {"nothing set", nullptr, std::nullopt, d2xx::builtInUsbIds(), "build", nullptr},
@@ -62,6 +84,31 @@ const SettingsCase kCases[] = {
      {},
      "file",
      "line 2"},
+    {"a long list", nullptr, "usb-ids = " + ManyIdsText() + "\n", ManyIds(), "file", nullptr},
+    {"after a deep remembered folder", nullptr, kDeepFolder + "usb-ids = 1209:7259\n", kOwn, "file",
+     nullptr},
+    {"after a long comment", nullptr, "# " + std::string(500, 'c') + "\nusb-ids = 1209:7259\n",
+     kOwn, "file", nullptr},
+    {"a damaged remembered folder leaves the list alone", nullptr,
+     "last-folder = /home/ana/a\n/wrapped/rest\nusb-ids = 1209:7259\n", kOwn, "file", nullptr},
+    {"a bad line after long lines names its own line",
+     nullptr,
+     "# " + std::string(500, 'c') + "\n" + kDeepFolder + "usb-ids = 1209:7259\nbroken\n",
+     {},
+     "file",
+     "line 4"},
+    {"a bad line before any setting",
+     nullptr,
+     "# " + std::string(300, 'c') + "\nbroken\n" + kDeepFolder,
+     {},
+     "file",
+     "line 2"},
+    {"a list on continuation lines is no list",
+     nullptr,
+     "usb-ids = 0403:6001,\n  1209:7259\n",
+     {},
+     "file",
+     "usb-ids: \"0403:6001,\n"},
 };
 
 class UsbSettingsTable : public testing::TestWithParam<SettingsCase> {

@@ -1,6 +1,5 @@
 #include "chipbench/shell/commands/kept_reads.h"
 
-#include <cstdlib>
 #include <span>
 #include <string>
 #include <tuple>
@@ -12,6 +11,7 @@
 #include "chipbench/shell/state/keep_reads_setting.h"
 #include "chipbench/texts/composite_messages.h"
 #include "common/d2xx/usb_settings.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 
@@ -32,7 +32,7 @@ std::string ChipNameOf(const SelectedChip& chip) {
 
 void KeepReadCopy(AppState& state, UiPort& ui) {
   if (!state.edit.keepReads || state.chip.family == 0) return;
-  const ReadArchive archive(KeptReadsFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME")));
+  const ReadArchive archive(KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State)));
   const KeepResult kept = archive.keep(ChipNameOf(state.chip),
                                        std::span(state.buffers.buffer.get(), state.chip.chipSize));
   // The status bar only: a copy that could not be kept must never stand between the user and

@@ -1,6 +1,5 @@
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "chipbench/buffer/binary_file.h"
@@ -10,13 +9,14 @@
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/hex_text.h"
 #include "chipbench/texts/text_catalogue.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 
 namespace {
 
 std::filesystem::path Folder() {
-  return KeptReadsFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  return KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State));
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 #include "chipbench/shell/state/config_file.h"
 
-#include <ini.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <system_error>
+#include <vector>
 
 #include "chipbench/buffer/binary_file.h"
+#include "common/d2xx/settings_file.h"
 #include "common/d2xx/usb_settings.h"
 
 namespace chipbench {
@@ -17,24 +17,15 @@ namespace {
 
 constexpr std::string_view kLastFolderKey = "last-folder";
 
-struct Lookup {
-  std::string_view key;
-  std::optional<std::string> value;
-};
+using d2xx::SettingsLine;
+using d2xx::SettingsLineKind;
 
-int TakeValue(void* user, const char* section, const char* name, const char* value) {
-  auto* lookup = static_cast<Lookup*>(user);
-  // The file has no sections; a key under one is somebody else's.
-  if (*section == '\0' && name == lookup->key) lookup->value = value;
-  return 1;
-}
-
-// inih trims blanks around a value and ends it at " ;" or " #"; those characters, the escape
-// character and line ends are written as %XX so that any folder name comes back as it was.
+// inih cuts a line at a NUL or a line end, trims blanks around a value and ends it at " ;";
+// those bytes, every other control character, '#' and the escape character itself are written
+// as %XX, and blanks only at the ends, so that every value comes back byte for byte.
 bool Escaped(unsigned char c, std::size_t at, std::size_t length) {
   const bool edge = at == 0 || at + 1 == length;
-  return c == '%' || c == ';' || c == '#' || c == '\n' || c == '\r' ||
-         (edge && (c == ' ' || c == '\t'));
+  return c < 0x20 || c == 0x7F || c == '%' || c == ';' || c == '#' || (edge && c == ' ');
 }
 
 std::string Escape(std::string_view value) {
@@ -74,32 +65,87 @@ std::string Unescape(std::string_view text) {
   return value;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+bool IsKeyBeforeSections(const SettingsLine& line, std::string_view key) {
+  return line.section.empty() && line.name == key &&
+         (line.kind == SettingsLineKind::Assignment || line.kind == SettingsLineKind::Continuation);
 }
 
-// The key of a "name = value" line, or empty for any other line.
-std::string_view KeyOf(std::string_view line) {
-  const auto equals = line.find('=');
-  return equals == std::string_view::npos ? std::string_view{} : Trimmed(line.substr(0, equals));
+std::string WithLine(std::string_view text, std::string_view key, const std::string& line) {
+  const std::vector<SettingsLine> lines = d2xx::settingsLines(text);
+  const bool marked = text.starts_with(d2xx::kByteOrderMark);
+  std::size_t last = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind == SettingsLineKind::Assignment && IsKeyBeforeSections(lines[i], key)) {
+      last = i;
+    }
+  }
+  std::string written;
+  if (last < lines.size()) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const SettingsLine& current = lines[i];
+      const std::string_view bytes = text.substr(current.begin, current.end - current.begin);
+      if (i == last) {
+        if (i == 0 && marked) written += d2xx::kByteOrderMark;
+        written += line;
+        if (bytes.ends_with('\n')) written += '\n';
+      } else if (!(i > last && current.kind == SettingsLineKind::Continuation &&
+                   IsKeyBeforeSections(current, key))) {
+        written += bytes;
+      }
+    }
+    return written;
+  }
+  std::size_t at = lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].kind == SettingsLineKind::Section && !lines[i].section.empty()) {
+      at = i;
+      break;
+    }
+  }
+  const std::size_t split = at < lines.size() ? lines[at].begin : text.size();
+  std::size_t kept = 0;
+  if (split == 0 && marked) {
+    written += d2xx::kByteOrderMark;
+    kept = d2xx::kByteOrderMark.size();
+  }
+  if (split > kept) written += text.substr(kept, split - kept);
+  if (!written.empty() && written.back() != '\n' && written != d2xx::kByteOrderMark) {
+    written += '\n';
+  }
+  written += line + '\n';
+  // An indented section line after it would be read as more of the new value; "[]" is the
+  // section of the lines before any section, so the one after stays a section.
+  const std::string_view rest = text.substr(std::max(split, kept));
+  if (!rest.empty() && rest.find_first_of(" \t\v\f\r") == 0) written += "[]\n";
+  written += rest;
+  return written;
+}
+
+ConfigValue Unescaped(const d2xx::SettingsValue& read) {
+  ConfigValue result;
+  result.badLine = read.badLine;
+  if (read.value) result.value = Unescape(*read.value);
+  return result;
 }
 
 }  // namespace
 
 ConfigValue ReadConfigValue(const std::string& configFile, std::string_view key) {
-  Lookup lookup{key, {}};
-  const int parsed = ini_parse(configFile.c_str(), TakeValue, &lookup);
-  ConfigValue result;
-  if (parsed > 0) result.badLine = parsed;
-  if (parsed >= 0 && lookup.value) result.value = Unescape(*lookup.value);
-  return result;
+  return Unescaped(d2xx::readSettingsFile(configFile, key));
+}
+
+ConfigValue ConfigValueIn(std::string_view text, std::string_view key) {
+  return Unescaped(d2xx::readSettingsValue(text, key));
+}
+
+std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value) {
+  return WithLine(text, key, std::string(key) + " = " + Escape(value));
 }
 
 std::string StoreConfigValue(const std::string& configFile, std::string_view key,
                              std::string_view value) {
   namespace fs = std::filesystem;
+  if (configFile.empty()) return "there is no home folder to keep chipbench.conf in";
   std::string text;
   std::error_code error;
   if (fs::exists(configFile, error)) {
@@ -107,31 +153,7 @@ std::string StoreConfigValue(const std::string& configFile, std::string_view key
     if (!in) return "cannot read " + configFile;
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
-  const std::string line = std::string(key) + " = " + Escape(value);
-  std::string written;
-  bool stored = false;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find('\n', start);
-    const std::size_t next = end == std::string::npos ? text.size() : end + 1;
-    const std::string_view current(text.data() + start, next - start);
-    const bool section = Trimmed(current).starts_with('[');
-    if (!stored && section) {
-      written += line + '\n';
-      stored = true;
-    }
-    if (!stored && KeyOf(current) == key) {
-      written += line + (end == std::string::npos ? "" : "\n");
-      stored = true;
-    } else {
-      written += current;
-    }
-    start = next;
-  }
-  if (!stored) {
-    if (!written.empty() && written.back() != '\n') written += '\n';
-    written += line + '\n';
-  }
+  const std::string written = WithConfigValue(text, key, value);
   const fs::path path(configFile);
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), error);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(written.data());

@@ -14,10 +14,16 @@ struct ConfigValue {
 };
 
 [[nodiscard]] ConfigValue ReadConfigValue(const std::string& configFile, std::string_view key);
+[[nodiscard]] ConfigValue ConfigValueIn(std::string_view text, std::string_view key);
 
-// Stores `key = value` by way of a new file that replaces the old one; an existing line of the
-// key is replaced where it stands, a new one goes before the first section. The file and its
-// folder are made when missing. An empty text when stored, else why not.
+// The file's text with `key = value` in force: the key's last line before any section is
+// replaced where it stands, with its continuation lines; a new one goes before the first
+// section. Every other line stays as it was, and none of them becomes part of the value.
+[[nodiscard]] std::string WithConfigValue(std::string_view text, std::string_view key,
+                                          std::string_view value);
+
+// Stores `key = value` as WithConfigValue does, by way of a new file that replaces the old one.
+// The file and its folder are made when missing. An empty text when stored, else why not.
 [[nodiscard]] std::string StoreConfigValue(const std::string& configFile, std::string_view key,
                                            std::string_view value);
 

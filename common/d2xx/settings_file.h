@@ -1,0 +1,49 @@
+// chipbench.conf as inih reads it, with lines of any length: the values through inih, and each
+// line's kind the way inih takes it, so that a stored line changes no other line's meaning.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace d2xx {
+
+enum class SettingsLineKind {
+  Blank,         // empty, or a comment
+  Assignment,    // "name = value" (or "name: value")
+  Continuation,  // an indented line after an assignment: more of that value
+  Section,       // "[name]"
+  Bad,           // none of these
+};
+
+struct SettingsLine {
+  SettingsLineKind kind = SettingsLineKind::Blank;
+  std::size_t begin = 0;  // its bytes in the text, with its line end
+  std::size_t end = 0;
+  bool indented = false;  // starts with a blank
+  std::string section;    // the section it is in; a Section line's own name
+  // Assignment: its name; Continuation and Bad: the name of the assignment before it in the
+  // same section, if any.
+  std::string name;
+};
+
+// A UTF-8 byte order mark before the first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+[[nodiscard]] std::vector<SettingsLine> settingsLines(std::string_view text);
+
+struct SettingsValue {
+  // The value in force of a name before any section: its last assignment, with each
+  // continuation line after it joined by a line end. None when the file or the name is missing.
+  std::optional<std::string> value;
+  // The first line (from 1) that is not a settings line and may belong to the name: one before
+  // any assignment of its section, or after one of that name; 0 for none.
+  int badLine = 0;
+};
+
+[[nodiscard]] SettingsValue readSettingsValue(std::string_view text, std::string_view name);
+[[nodiscard]] SettingsValue readSettingsFile(const std::string& path, std::string_view name);
+
+}  // namespace d2xx
