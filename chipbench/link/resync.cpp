@@ -81,11 +81,13 @@ bool scanForIdentity(d2xx::Handle handle, const PendingWork& work, IdentityReply
     if (d2xx::read(handle, chunk.data(), kScanChunk, got) != d2xx::kOk) return false;
     const Clock::time_point now = d2xx::now();
     if (got == 0) {
-      if (candidate && identity != nullptr) {
-        identity->fill(0);
-        std::copy(tail.begin(), tail.end(), identity->begin());
+      if (candidate) {
+        if (identity != nullptr) {
+          identity->fill(0);
+          std::copy(tail.begin(), tail.end(), identity->begin());
+        }
+        return true;
       }
-      if (candidate) return true;
       if (now - lastByte > allowedSilence || now > deadline) return false;
       continue;
     }
