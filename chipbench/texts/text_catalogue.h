@@ -18,6 +18,7 @@ enum class TextKey : std::uint8_t {
   LABEL_CAPACITY,
   LABEL_FILE,
   FAMILY_UNKNOWN,
+  MSG_COMMAND_LINE_USAGE,
   // Menu
   MENU_FILE,
   MENU_OPEN,
