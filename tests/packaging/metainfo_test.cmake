@@ -1,6 +1,7 @@
 # Checks the AppStream modaliases, and the metainfo file the build generated:
 #   cmake -DSOURCE_DIR=<repository> -DMETAINFO=<generated file> -DIDS=<vvvv:pppp,...>
 #         -P metainfo_test.cmake
+cmake_policy(VERSION 3.25)
 include(${SOURCE_DIR}/packaging/metainfo/modaliases.cmake)
 
 # FTDI's default IDs, in either case, give none; an ID of the programmer's own gives its line,
