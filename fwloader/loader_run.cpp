@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "common/d2xx/d2xx.h"
+#include "common/d2xx/installation.h"
 #include "common/d2xx/usb_settings.h"
 #include "fwloader/bootloader_protocol.h"
 #include "fwloader/fatal_error.h"
@@ -57,7 +58,7 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
   const d2xx::Handle handle = chooseDevice(listed ? count : 0, accessDenied);
   if (handle == d2xx::kNoHandle) {
     std::span<const std::string_view> hint;
-    if (accessDenied) hint = text::kAccessDeniedHint;
+    if (accessDenied) hint = text::AccessDeniedHint(d2xx::runningInstallation());
     return ReportFatalError(ErrorKind::UsbPort, handle, console, hint);
   }
 

@@ -2,7 +2,10 @@
 // own, so one that already ends in a line feed is followed by an empty line.
 #pragma once
 
+#include <span>
 #include <string_view>
+
+#include "common/d2xx/installation.h"
 
 namespace fwloader::text {
 
@@ -37,6 +40,18 @@ inline constexpr std::string_view kAccessDeniedHint[] = {
     "- Urządzenie jest podłączone, ale ten użytkownik nie ma do niego dostępu.",
     "- Zainstaluj regułę udev: sudo bash scripts/setup --udev",
     "  (albo jako root: cmake --install),", "  a potem odłącz urządzenie i podłącz je ponownie.\n"};
+// The same for a program installed with its udev rule (the package): what is left to do.
+inline constexpr std::string_view kAccessDeniedHintInstalled[] = {
+    "- Urządzenie jest podłączone, ale ten użytkownik nie ma do niego dostępu.",
+    "- Odłącz urządzenie i podłącz je ponownie.",
+    "- Bez miejsca przy komputerze (SSH, usługa): sudo usermod -aG plugdev $USER,",
+    "  a potem wyloguj się i zaloguj ponownie.\n"};
+
+[[nodiscard]] inline std::span<const std::string_view> AccessDeniedHint(
+    d2xx::Installation installation) {
+  if (installation == d2xx::Installation::System) return kAccessDeniedHintInstalled;
+  return kAccessDeniedHint;
+}
 // After kUsbError when the USB device setting (CHIPBENCH_USB_IDS or chipbench.conf) is
 // malformed; the setting's own error follows.
 inline constexpr std::string_view kBadSetting =

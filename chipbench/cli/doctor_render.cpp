@@ -65,7 +65,8 @@ Json DeviceJson(const DoctorDevice& device) {
   json["tty_in_use"] = info.ttyInUse;
   const char* access = AccessName(device.access);
   json["access"] = access == nullptr ? Json() : Json(access);
-  json["access_hint"] = device.access == Access::Denied ? Json(AccessHint()) : Json();
+  json["access_hint"] =
+      device.access == Access::Denied ? Json(AccessHint(d2xx::runningInstallation())) : Json();
   json["open_status"] = device.access == Access::Failed ? Json(device.openStatus) : Json();
   json["skipped"] = TextOrNull(info.skipped);
   json["programmer"] = device.programmer;
@@ -111,7 +112,7 @@ void DeviceText(const DoctorDevice& device, std::string& out) {
       break;
     case Access::Denied:
       out += "  access:     denied\n";
-      for (std::string_view rest = AccessHint(); !rest.empty();) {
+      for (std::string_view rest = AccessHint(d2xx::runningInstallation()); !rest.empty();) {
         const std::size_t end = rest.find('\n');
         out += "              " + std::string(rest.substr(0, end)) + "\n";
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
@@ -149,7 +150,12 @@ void DeviceText(const DoctorDevice& device, std::string& out) {
 
 }  // namespace
 
-std::string_view AccessHint() {
+std::string_view AccessHint(d2xx::Installation installation) {
+  if (installation == d2xx::Installation::System) {
+    return "This user may not open the device.\n"
+           "At the computer's seat: unplug it and plug it in again.\n"
+           "Over SSH or without a seat: sudo usermod -aG plugdev $USER, then log in again.";
+  }
   return "This user may not open the device.\n"
          "At the computer's seat: sudo bash scripts/setup --udev, then unplug and replug it.\n"
          "Over SSH or without a seat: sudo usermod -aG plugdev $USER, then log in again.";

@@ -4,11 +4,13 @@
 #include <string>
 
 #include "chipbench/cli/doctor_report.h"
+#include "common/d2xx/installation.h"
 
 namespace chipbench::cli {
 
-// What a person whose device was refused can do, one way per line.
-[[nodiscard]] std::string_view AccessHint();
+// What a person whose device was refused can do, one way per line: an installed program came
+// with its udev rule, a build tree's is still to be put in place.
+[[nodiscard]] std::string_view AccessHint(d2xx::Installation installation);
 
 [[nodiscard]] std::string DoctorText(const DoctorReport& report);
 

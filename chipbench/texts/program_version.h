@@ -21,6 +21,6 @@ inline constexpr std::string_view kRequiredFirmwareText = "1.4x";
 
 // The About box's notice line, the same in every language.
 inline constexpr std::string_view kAboutNotice =
-    "(c) Morva - all rights reserved - " CHIPBENCH_VENDOR_WEB_ADDRESS;
+    "(c) Morva - GPL-3.0-or-later - " CHIPBENCH_VENDOR_WEB_ADDRESS;
 
 }  // namespace chipbench

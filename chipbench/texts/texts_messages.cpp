@@ -35,6 +35,24 @@ constexpr TextRow kRows[] = {
       "Instaliraj udev pravilo: sudo bash scripts/setup --udev\n"
       "(ili kao root: cmake --install),\n"
       "zatim odspoji programator i ponovno ga spoji."}},
+    {TextKey::MSG_ACCESS_DENIED_HINT_INSTALLED,
+     BoxKind::None,
+     {"Programator został znaleziony, ale ten użytkownik nie ma do niego dostępu.\n"
+      "Odłącz programator i podłącz go ponownie.\n"
+      "Bez miejsca przy komputerze (SSH, usługa): sudo usermod -aG plugdev $USER,\n"
+      "a potem wyloguj się i zaloguj ponownie.",
+      "Das Programmiergerät wurde gefunden, aber dieser Benutzer darf es nicht öffnen.\n"
+      "Stecke das Programmiergerät ab und wieder an.\n"
+      "Ohne Sitz am Rechner (SSH, Dienst): sudo usermod -aG plugdev $USER,\n"
+      "dann ab- und wieder anmelden.",
+      "The programmer was found, but this user may not open it.\n"
+      "Unplug the programmer and plug it in again.\n"
+      "Without a seat at the computer (SSH, a service): sudo usermod -aG plugdev $USER,\n"
+      "then log out and in again.",
+      "Programator je pronađen, ali ovaj korisnik nema pravo pristupa.\n"
+      "Odspoji programator i ponovno ga spoji.\n"
+      "Bez mjesta za računalom (SSH, servis): sudo usermod -aG plugdev $USER,\n"
+      "zatim se odjavi i ponovno prijavi."}},
     {TextKey::MSG_BAD_USB_SETTING,
      BoxKind::Error,
      {"Lista urządzeń USB (CHIPBENCH_USB_IDS albo usb-ids w chipbench.conf) jest błędna - "

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chipbench/cli/cli_run.h"
+#include "chipbench/cli/doctor_render.h"
 #include "chipbench/cli/doctor_report.h"
 #include "tests/support/emulated_devices.h"
 #include "tests/support/forwarding_backend.h"
@@ -222,6 +223,18 @@ TEST(DoctorText, TellsWhatWasFoundAndHowToGetAccess) {
     for (const char* line : c.lines)
       EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
   }
+}
+
+// The package ships the udev rule and no scripts/setup; a build tree is the other way round.
+TEST(DoctorText, TheAccessHintFitsHowTheProgramWasInstalled) {
+  using d2xx::Installation;
+  const std::string_view installed = chipbench::cli::AccessHint(Installation::System);
+  EXPECT_NE(installed.find("unplug it and plug it in again"), std::string_view::npos);
+  EXPECT_NE(installed.find("sudo usermod -aG plugdev $USER"), std::string_view::npos);
+  EXPECT_EQ(installed.find("scripts/setup"), std::string_view::npos);
+  const std::string_view built = chipbench::cli::AccessHint(Installation::BuildTree);
+  EXPECT_NE(built.find("sudo bash scripts/setup --udev"), std::string_view::npos);
+  EXPECT_NE(built.find("plugdev"), std::string_view::npos);
 }
 
 TEST(RoundTripSummary, MedianOfOddAndEvenCounts) {

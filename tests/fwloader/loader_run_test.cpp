@@ -143,4 +143,20 @@ TEST(FwloaderRun, ARefusedOpenSaysHowToGetAccess) {
   }
 }
 
+// The package ships the udev rule and no scripts/setup, so its hint is only what is left to do.
+TEST(FwloaderRun, TheAccessHintFitsHowTheProgramWasInstalled) {
+  const auto joined = [](d2xx::Installation installation) {
+    std::string text;
+    for (const std::string_view line : fwloader::text::AccessDeniedHint(installation)) text += line;
+    return text;
+  };
+  const std::string installed = joined(d2xx::Installation::System);
+  EXPECT_NE(installed.find("Odłącz urządzenie i podłącz je ponownie"), std::string::npos);
+  EXPECT_NE(installed.find("sudo usermod -aG plugdev $USER"), std::string::npos);
+  EXPECT_EQ(installed.find("scripts/setup"), std::string::npos);
+  EXPECT_EQ(installed.find("cmake"), std::string::npos);
+  EXPECT_NE(joined(d2xx::Installation::BuildTree).find("sudo bash scripts/setup --udev"),
+            std::string::npos);
+}
+
 }  // namespace

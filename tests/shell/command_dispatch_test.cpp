@@ -27,6 +27,7 @@ TEST(Commands, AboutShowsTheVersionInTheCurrentLanguage) {
             "The program is part of the set:\n\nMorva-7259\nFlash programmer\n\nversion: 2.2");
   EXPECT_EQ(english.button, "OK");
   EXPECT_NE(english.notice.find(CHIPBENCH_VENDOR_WEB_ADDRESS), std::string::npos);
+  EXPECT_NE(english.notice.find("GPL-3.0-or-later"), std::string::npos);
   EXPECT_EQ(shell.ui.aboutBoxes[1].button, "U redu");
   EXPECT_EQ(shell.ui.aboutBoxes[1].notice, english.notice);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "chipbench/shell/startup/discovery_messages.h"
 #include "chipbench/texts/current_language.h"
@@ -53,6 +54,48 @@ TEST(DiscoveryMessages, AccessDeniedAddsTheHintInEveryLanguage) {
                                std::string(CatalogText(TextKey::MSG_ACCESS_DENIED_HINT, language)));
     EXPECT_NE(denied.text.find("sudo bash scripts/setup --udev"), std::string::npos);
     EXPECT_EQ(denied.box, BoxKind::Error);
+  }
+}
+
+TEST(DiscoveryMessages, TheInstallationIsTheExecutablesFolder) {
+  const struct {
+    const char* executable;
+    d2xx::Installation installation;
+  } cases[] = {
+      {"/usr/bin/chipbench", d2xx::Installation::System},
+      {"/usr/local/bin/fwloader", d2xx::Installation::System},
+      {"/home/ala/chipbench/build/default/chipbench/app/chipbench", d2xx::Installation::BuildTree},
+      {"/home/ala/.local/bin/chipbench", d2xx::Installation::BuildTree},
+      {"/usr/src/chipbench/build/release/chipbench/cli/chipbench-cli",
+       d2xx::Installation::BuildTree},
+      {"/usr/bin/x/chipbench", d2xx::Installation::BuildTree},
+      {"/usr/binaries/chipbench", d2xx::Installation::BuildTree},
+      {"", d2xx::Installation::BuildTree},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(d2xx::installationOf(c.executable), c.installation) << c.executable;
+  }
+  // This test runs from the build tree.
+  EXPECT_EQ(d2xx::runningInstallation(), d2xx::Installation::BuildTree);
+}
+
+// The package put the udev rule in place, so its hint asks for no scripts/setup it does not ship.
+TEST(DiscoveryMessages, TheAccessHintFitsHowTheProgramWasInstalled) {
+  const struct {
+    d2xx::Installation installation;
+    const char* says;
+    std::vector<const char*> never;
+  } cases[] = {
+      {d2xx::Installation::System, "sudo usermod -aG plugdev $USER", {"scripts/setup", "cmake"}},
+      {d2xx::Installation::BuildTree, "sudo bash scripts/setup --udev", {}},
+  };
+  for (const auto& c : cases) {
+    for (const Language language :
+         {Language::Polish, Language::German, Language::English, Language::Croatian}) {
+      const std::string hint(CatalogText(AccessDeniedHintKey(c.installation), language));
+      EXPECT_NE(hint.find(c.says), std::string::npos) << hint;
+      for (const char* word : c.never) EXPECT_EQ(hint.find(word), std::string::npos) << hint;
+    }
   }
 }
 

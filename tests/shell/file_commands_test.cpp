@@ -182,6 +182,38 @@ TEST_F(FileCommands, ADroppedFileOpensAsOpenWould) {
   EXPECT_TRUE(shell.ui.fileDialogs.empty());
 }
 
+// `chipbench FILE`: a name relative to the folder the program started in, loaded and remembered
+// as Open loads and remembers the same name chosen in its dialog.
+TEST_F(FileCommands, AFileNamedOnTheCommandLineOpensAsOpenWould) {
+  const std::vector<std::uint8_t> bytes{0x12, 0x34, 0x56};
+  std::ofstream(folder_ / "image.hex") << FormatIntelHex(bytes);
+  std::ofstream(folder_ / "image.s19") << FormatSRecords(bytes);
+  std::ofstream(folder_ / "dump.bin") << "\x12\x34\x56";
+  const fs::path started = fs::current_path();
+  fs::current_path(folder_);
+  for (const char* argument : {"image.hex", "image.s19", "dump.bin", "dump", "missing.bin"}) {
+    SCOPED_TRACE(argument);
+    Shell fromDialog;
+    fromDialog.choose("24C02");
+    fromDialog.ui.fileNames.push_back((folder_ / argument).string());
+    OnCommand(fromDialog.state, fromDialog.ui, CommandId::Open);
+
+    Shell shell;
+    shell.choose("24C02");
+    ScrollHexView(shell.state, shell.ui, ScrollRequest::Bottom);
+    OpenFileArgument(shell.state, shell.ui, argument);
+    EXPECT_TRUE(shell.ui.fileDialogs.empty());
+    EXPECT_EQ(shell.ui.messageTexts(), fromDialog.ui.messageTexts());
+    EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256),
+              std::vector<std::uint8_t>(fromDialog.image(), fromDialog.image() + 256));
+    EXPECT_EQ(shell.ui.text(ControlId::FilePath), fromDialog.ui.text(ControlId::FilePath));
+    EXPECT_EQ(shell.ui.rows, fromDialog.ui.rows);
+    EXPECT_EQ(shell.state.edit.lastFolder, folder_.string());
+  }
+  fs::current_path(started);
+  EXPECT_EQ(LastFolderInForce(), folder_.string());
+}
+
 TEST_F(FileCommands, TextImagesSaveAndOpenInTheirFormatAsOneUndoableStep) {
   for (const char* name : {"image.hex", "image.IHEX", "image.srec", "image.s19"}) {
     SCOPED_TRACE(name);

@@ -43,6 +43,13 @@ void RememberFolder(AppState& state, const std::string& path) {
   std::ignore = StoreLastFolder(folder);
 }
 
+// What Open does with the name the dialog gave.
+void OpenChosenFile(AppState& state, UiPort& ui, const std::string& typed) {
+  const std::string path = OpenedPath(typed);
+  RememberFolder(state, path);
+  Load(state, ui, path);
+}
+
 }  // namespace
 
 FileDialogRequest OpenFileRequest() {
@@ -59,11 +66,15 @@ FileDialogRequest SaveFileRequest() {
 void OpenFileCommand(AppState& state, UiPort& ui) {
   FileDialogRequest request = OpenFileRequest();
   request.folder = state.edit.lastFolder;
-  if (const auto typed = ui.askFileName(request)) {
-    const std::string path = OpenedPath(*typed);
-    RememberFolder(state, path);
-    Load(state, ui, path);
-  }
+  if (const auto typed = ui.askFileName(request)) OpenChosenFile(state, ui, *typed);
+  ResetViewIfChipSelected(state, ui);
+}
+
+void OpenFileArgument(AppState& state, UiPort& ui, std::string_view argument) {
+  // Relative to the folder the program was started in, and remembered as a full path.
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(argument, error);
+  OpenChosenFile(state, ui, error ? std::string(argument) : absolute.string());
   ResetViewIfChipSelected(state, ui);
 }
 

@@ -15,6 +15,9 @@ namespace chipbench {
 // chip is selected.
 void OpenFileCommand(AppState& state, UiPort& ui);
 
+// Loads the file named on the command line as Open loads the one chosen in its dialog.
+void OpenFileArgument(AppState& state, UiPort& ui, std::string_view argument);
+
 // Loads a file named without the dialog (a file dropped on the window), exactly as Open would.
 void OpenNamedFile(AppState& state, UiPort& ui, std::string_view path);
 

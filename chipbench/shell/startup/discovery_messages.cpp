@@ -6,6 +6,7 @@
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
+#include "common/d2xx/installation.h"
 #include "common/d2xx/usb_settings.h"
 
 namespace chipbench {
@@ -28,8 +29,9 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
     }
     case DiscoveryMessage::AccessDenied: {
       // Shown, not hidden in the details: without it the user cannot get out of DEMO mode.
-      const std::string text = std::string(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE)) + "\n\n" +
-                               std::string(CatalogText(TextKey::MSG_ACCESS_DENIED_HINT));
+      const std::string text =
+          std::string(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE)) + "\n\n" +
+          std::string(CatalogText(AccessDeniedHintKey(d2xx::runningInstallation())));
       show(caption, text, CatalogBox(TextKey::MSG_NO_RESPONSE_OFFLINE));
       return;
     }
@@ -55,6 +57,11 @@ void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityRe
         std::ignore = ui.showMessage(
             {std::string(caption), std::string(text), box, {}, DiscoveryMessageKey(message)});
       });
+}
+
+TextKey AccessDeniedHintKey(d2xx::Installation installation) {
+  return installation == d2xx::Installation::System ? TextKey::MSG_ACCESS_DENIED_HINT_INSTALLED
+                                                    : TextKey::MSG_ACCESS_DENIED_HINT;
 }
 
 std::optional<TextKey> DiscoveryMessageKey(DiscoveryMessage message) {

@@ -7,6 +7,7 @@
 #include "chipbench/shell/port/ui_port.h"
 #include "chipbench/texts/message_box.h"
 #include "chipbench/texts/text_catalogue.h"
+#include "common/d2xx/installation.h"
 
 namespace chipbench {
 
@@ -16,6 +17,10 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
 
 // The same as the window's message box, with the key below.
 void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply);
+
+// How a user refused the programmer gets access: an installed program came with its udev rule,
+// so replugging (or the group plugdev) is left; a build tree's rule is still to be put in place.
+[[nodiscard]] TextKey AccessDeniedHintKey(d2xx::Installation installation);
 
 // The catalogue key a caller tells the outcome apart by (chipbench-cli's exit code): only a
 // malformed setting has one, as it is the user's to mend.
