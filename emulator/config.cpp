@@ -261,6 +261,10 @@ std::optional<Config> parseConfig(std::string_view text, std::string& error) {
   Config config;
   if (text.empty()) return config;
   for (std::string_view setting : split(text, ',')) {
+    if (setting == "busy") {
+      config.busy = true;
+      continue;
+    }
     const auto equals = setting.find('=');
     if (equals == std::string_view::npos) {
       error = "expected key=value, got '" + quoted(setting) + "'";

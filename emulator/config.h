@@ -35,6 +35,7 @@ struct Config {
   std::uint32_t latencyMs = 0;  // the bridge's latency timer; 0 = partial packets go at once
   // Jitters the programmer's work times and the host's turnaround on a modelled link.
   std::optional<std::uint32_t> jitterSeed;
+  bool busy = false;  // another program holds every device: opens fail as busy
 
   // Whether the link is modelled in time; otherwise every reply is there at once.
   [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }

@@ -35,6 +35,17 @@ constexpr TextRow kRows[] = {
       "Instaliraj udev pravilo: sudo bash scripts/setup --udev\n"
       "(ili kao root: cmake --install),\n"
       "zatim odspoji programator i ponovno ga spoji."}},
+    {TextKey::MSG_PROGRAMMER_IN_USE,
+     BoxKind::Error,
+     {"Programator jest używany przez inny program",
+      "Das Programmiergerät wird von einem anderen Programm verwendet",
+      "The programmer is in use by another program", "Programator koristi drugi program"}},
+    {TextKey::MSG_PROGRAMMER_IN_USE_HINT,
+     BoxKind::None,
+     {"Zamknij tamten program albo poczekaj, aż skończy, i spróbuj ponownie.",
+      "Schließe das andere Programm oder warte, bis es fertig ist, und versuche es dann erneut.",
+      "Close the other program or let it finish, then try again.",
+      "Zatvori taj program ili pričekaj da završi, pa pokušaj ponovno."}},
     {TextKey::MSG_BAD_USB_SETTING,
      BoxKind::Error,
      {"Lista urządzeń USB (CHIPBENCH_USB_IDS albo usb-ids w chipbench.conf) jest błędna - "
