@@ -275,7 +275,7 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
   } else {
     error = "unknown key '" + quoted(key) +
             "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency, "
-            "jitter, tick-ms, erase-tail-ms, stale, cut-upload)";
+            "jitter, tick-ms, erase-tail-ms, stale, cut-upload, busy)";
     return false;
   }
   return true;
@@ -298,6 +298,10 @@ std::optional<Config> parseConfig(std::string_view text, std::string& error) {
   Config config;
   if (text.empty()) return config;
   for (std::string_view setting : split(text, ',')) {
+    if (setting == "busy") {
+      config.busy = true;
+      continue;
+    }
     const auto equals = setting.find('=');
     if (equals == std::string_view::npos) {
       error = "expected key=value, got '" + quoted(setting) + "'";

@@ -49,6 +49,7 @@ struct Config {
   std::uint32_t staleAmount = 0;
   // The Nth OUT transfer of an upload fails after its first packets went out (0: none).
   std::uint32_t cutUpload = 0;
+  bool busy = false;  // another program holds every device: opens fail as busy
 
   // Whether the link is modelled in time; otherwise every reply is there at once.
   [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }

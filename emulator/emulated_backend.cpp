@@ -87,20 +87,46 @@ EmulatedBackend::Slot* EmulatedBackend::slotFor(d2xx::Handle handle) {
   return it == handles_.end() ? nullptr : &slots_[it->second];
 }
 
+std::optional<std::size_t> EmulatedBackend::listedSlot(std::uint32_t index) const {
+  for (std::size_t at = 0; at < slots_.size(); ++at) {
+    if (slots_[at].listed && index-- == 0) return at;
+  }
+  return std::nullopt;
+}
+
+void EmulatedBackend::setPlugged(std::size_t index, bool plugged) {
+  std::lock_guard lock(mutex_);
+  Slot& slot = slots_.at(index);
+  slot.listed = plugged;
+  slot.unplugged = !plugged;
+  if (plugged) {
+    // A new device to the host: the handles of the old one stay dead.
+    std::erase_if(handles_, [index](const auto& entry) { return entry.second == index; });
+    slot.open = false;
+    slot.device->discard(slot.device->queued());
+    slot.held = 0;
+  }
+  changed_.notify_all();
+}
+
 d2xx::Status EmulatedBackend::createDeviceList(std::uint32_t& count) {
   std::lock_guard lock(mutex_);
-  count = static_cast<std::uint32_t>(slots_.size());
+  count = static_cast<std::uint32_t>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) { return slot.listed; }));
   return d2xx::kOk;
 }
 
-d2xx::Status EmulatedBackend::open(std::uint32_t index, d2xx::Handle& handle) {
+d2xx::Status EmulatedBackend::open(std::uint32_t listIndex, d2xx::Handle& handle) {
   std::lock_guard lock(mutex_);
   handle = d2xx::kNoHandle;
-  if (index >= slots_.size()) return kFailed;
+  const std::optional<std::size_t> found = listedSlot(listIndex);
+  if (!found) return kFailed;
+  const std::size_t index = *found;
   Slot& slot = slots_[index];
   if (!countCall(slot)) return kFailed;
   // As the system's access rules refuse a user the device, before it is ever reached.
   if (hits("denied", ++slot.openCount)) return d2xx::kAccessDenied;
+  if (config_.busy) return d2xx::kDeviceBusy;
   // A device is opened by one handle at a time, so a handle left open shows up here.
   if (slot.open) return kFailed;
   slot.open = true;
@@ -248,9 +274,11 @@ d2xx::Status EmulatedBackend::cyclePort(d2xx::Handle handle) {
   return d2xx::kOk;
 }
 
-d2xx::Status EmulatedBackend::describe(std::uint32_t index, d2xx::DeviceInfo& info) {
+d2xx::Status EmulatedBackend::describe(std::uint32_t listIndex, d2xx::DeviceInfo& info) {
   std::lock_guard lock(mutex_);
-  if (index >= slots_.size()) return d2xx::kDeviceNotFound;
+  const std::optional<std::size_t> found = listedSlot(listIndex);
+  if (!found) return d2xx::kDeviceNotFound;
+  const std::size_t index = *found;
   const bool programmerBridge = dynamic_cast<SilentDevice*>(slots_[index].device.get()) == nullptr;
   info = d2xx::DeviceInfo{};
   info.path = "1-" + std::to_string(index + 1);
@@ -274,13 +302,16 @@ d2xx::Status EmulatedBackend::location(d2xx::Handle handle, std::string& path) {
 
 d2xx::Status EmulatedBackend::openLocation(std::string_view path, d2xx::Handle& handle) {
   handle = d2xx::kNoHandle;
-  std::uint32_t index = 0;
+  std::uint32_t listIndex = 0;
   {
     std::lock_guard lock(mutex_);
-    while (index < slots_.size() && path != "1-" + std::to_string(index + 1)) ++index;
-    if (index == slots_.size()) return d2xx::kDeviceNotFound;
+    std::size_t index = 0;
+    for (; index < slots_.size() && path != "1-" + std::to_string(index + 1); ++index) {
+      if (slots_[index].listed) ++listIndex;
+    }
+    if (index == slots_.size() || !slots_[index].listed) return d2xx::kDeviceNotFound;
   }
-  return open(index, handle);
+  return open(listIndex, handle);
 }
 
 void EmulatedBackend::pause(std::chrono::milliseconds duration) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -72,6 +73,9 @@ class EmulatedBackend final : public d2xx::Backend {
   [[nodiscard]] Programmer* programmer(std::size_t index);
   [[nodiscard]] const CallLog& calls(std::size_t index) const { return slots_.at(index).calls; }
   [[nodiscard]] bool isOpen(std::size_t index) const { return slots_.at(index).open; }
+  // Pulls device `index` out of the bus (it leaves the list; its handles fail every call) or
+  // plugs it in again, its bridge emptied as after power-up. Safe while other threads call.
+  void setPlugged(std::size_t index, bool plugged);
 
  private:
   struct Slot {
@@ -83,6 +87,7 @@ class EmulatedBackend final : public d2xx::Backend {
     CallLog calls;
     bool open = false;
     bool unplugged = false;
+    bool listed = true;  // on the bus: pulled out by setPlugged, it is not
     std::uint32_t callCount = 0;
     std::uint32_t openCount = 0;
     std::uint32_t writeCount = 0;
@@ -93,6 +98,8 @@ class EmulatedBackend final : public d2xx::Backend {
   // When the host's next transfer starts.
   [[nodiscard]] Time hostStart(const Slot& slot) const;
   Slot* slotFor(d2xx::Handle handle);
+  // The slot of a listed device by its place in the list.
+  [[nodiscard]] std::optional<std::size_t> listedSlot(std::uint32_t index) const;
   bool hits(const char* kind, std::uint32_t count) const;
   bool countCall(Slot& slot);
   void trace(std::size_t index, const char* direction, const std::uint8_t* data,

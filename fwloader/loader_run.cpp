@@ -39,7 +39,8 @@ void printLabel(Console& console, std::string_view label) {
 
 }  // namespace
 
-int RunLoader(const FirmwareImage& image, Console& console, std::chrono::milliseconds leavePause) {
+int RunLoader(const FirmwareImage& image, Console& console, std::chrono::milliseconds leavePause,
+              ImageUse use) {
   printLines(console.out, text::kBanner);
   if (!ValidateImage(image, console.out)) {
     WaitForKey(console);
@@ -51,6 +52,10 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
   if (listing == d2xx::kBadSetting) {
     const std::string_view hint[] = {text::kBadSetting, d2xx::usbSettingsInForce().error};
     return ReportFatalError(ErrorKind::UsbPort, d2xx::kNoHandle, console, hint);
+  }
+  if (use == ImageUse::EmulatedOnly) {
+    printLines(console.out, text::kSampleImageOnly);
+    return kExitFailure;
   }
   const bool listed = listing == d2xx::kOk;
   if (listed && count == 0) return ReportFatalError(ErrorKind::NoDevice, d2xx::kNoHandle, console);

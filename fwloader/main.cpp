@@ -2,6 +2,10 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <memory>
+#include <utility>
+
+#include "common/d2xx/d2xx.h"
 
 #include "emulator/environment.h"
 #include "fwloader/console.h"
@@ -9,7 +13,13 @@
 #include "fwloader/loader_run.h"
 
 int main() {
-  emu::installBackendFromEnvironment();
+  auto emulated = emu::backendFromEnvironment();
+  const bool onEmulator = emulated != nullptr;
+  if (emulated) d2xx::setBackend(std::move(emulated));
+  // The build's default image is for the emulated boot loader only.
+  const fwloader::ImageUse use = FWLOADER_SAMPLE_IMAGE != 0 && !onEmulator
+                                     ? fwloader::ImageUse::EmulatedOnly
+                                     : fwloader::ImageUse::AnyDevice;
   fwloader::Console console{std::cout, std::cin, isatty(STDOUT_FILENO) == 1};
-  return fwloader::RunLoader(fwloader::builtInImage(), console);
+  return fwloader::RunLoader(fwloader::builtInImage(), console, fwloader::kLeavePause, use);
 }

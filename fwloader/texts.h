@@ -57,6 +57,12 @@ inline constexpr std::string_view kAccessDeniedHintInstalled[] = {
 inline constexpr std::string_view kBadSetting =
     "- Ustawienie urządzeń USB jest błędne, popraw je albo usuń:";
 
+// A build that carries the sample image, run without the emulated boot loader.
+inline constexpr std::string_view kSampleImageOnly[] = {
+    "- Ten fwloader zawiera tylko przykładowy obraz dla emulowanego programatora",
+    "  (MORVA_EMULATOR=devices=bootloader) i nie zapisze go do prawdziwego programatora.",
+    "- Zbuduj fwloader z prawdziwym obrazem: cmake -DFWLOADER_IMAGE=plik.hex ...\n"};
+
 // Validation messages; the formats take printf arguments.
 inline constexpr std::string_view kInvalidFile = "- Nieprawidłowy plik.";
 inline constexpr std::string_view kDataAfterEnd = "- Za rekordem zamykającym znajdują się dane.\n";

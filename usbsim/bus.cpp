@@ -40,6 +40,7 @@ std::size_t Bus::plug(PortSpec spec) {
   std::lock_guard lock(mutex_);
   Port port;
   port.state.serialDriverBound = spec.serialDriverBound;
+  port.claimed = spec.claimedElsewhere;
   port.bridge = std::make_unique<Ft245r>(std::move(spec.device), spec.bridge);
   port.state.latencyMs = port.bridge->latency();
   port.state.bitMode = port.bridge->bitMode();
@@ -55,6 +56,11 @@ std::size_t Bus::plug(PortSpec spec) {
 void Bus::wedge(std::size_t port) {
   std::lock_guard lock(mutex_);
   ports_.at(port).spec.wedged = true;
+}
+
+void Bus::stall(std::size_t port, unsigned char endpoint) {
+  std::lock_guard lock(mutex_);
+  ports_.at(port).halted.insert(endpoint);
 }
 
 void Bus::forceLatency(std::size_t port, std::uint8_t ms) {

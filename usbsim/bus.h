@@ -27,6 +27,7 @@ struct PortSpec {
   BridgeSettings bridge;
   bool serialDriverBound = true;  // the kernel's serial driver holds the interface
   bool accessDenied = false;      // the device node's permissions refuse this user
+  bool claimedElsewhere = false;  // another program holds its interface: a claim fails busy
   bool wedged = false;            // no transfer ever completes
   bool latencyIgnored = false;    // a clone that takes the latency request and keeps its own
   // Where it sits: bus number and port path ("1-4.2" is bus 1, ports {4, 2}); no ports: the
@@ -58,6 +59,7 @@ struct PortState {
   std::uint32_t endlessWaits = 0;  // transfers with no time-out on a port that never answers
   std::uint64_t delivered = 0;     // data bytes sent to the host
   std::uint32_t resets = 0;        // bus resets of the port
+  std::uint32_t haltsCleared = 0;  // clear-halt requests for a stalled endpoint
   // The shortest time-out a bulk IN transfer was given; 0: none was asked for yet.
   unsigned int shortestInTimeoutMs = 0;
 };
@@ -73,6 +75,8 @@ class Bus final : public LibusbApi {
   void unplug(std::size_t port);
   // From now on the port answers no transfer.
   void wedge(std::size_t port);
+  // The endpoint stalls: every transfer on it fails until the host clears the halt.
+  void stall(std::size_t port, unsigned char endpoint);
   // Sets the bridge's latency timer as another program would have left it.
   void forceLatency(std::size_t port, std::uint8_t ms);
   [[nodiscard]] PortState state(std::size_t port) const;
@@ -120,6 +124,7 @@ class Bus final : public LibusbApi {
                       std::uint16_t length, unsigned int timeoutMs) override;
   int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsigned char* data,
                    int length, int* transferred, unsigned int timeoutMs) override;
+  int clearHalt(libusb_device_handle* handle, unsigned char endpoint) override;
   void unsupported(const char* call) override;
 
  private:
@@ -129,6 +134,7 @@ class Bus final : public LibusbApi {
     PortState state;
     std::uint32_t generation = 0;  // a new one after re-enumeration
     bool claimed = false;
+    std::unordered_set<unsigned char> halted;  // stalled endpoints
     std::uint8_t address = 0;
     Time listedFrom{};           // when the current device shows up in the list
     std::uint64_t listedAs = 0;  // the order it showed up in; later ones come first

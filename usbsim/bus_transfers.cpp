@@ -39,6 +39,7 @@ int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsi
     misuse("libusb_bulk_transfer on an interface not claimed");
     return LIBUSB_ERROR_IO;
   }
+  if (port->halted.contains(endpoint)) return LIBUSB_ERROR_PIPE;
   if (port->spec.wedged) return wedgedTransfer(*port, timeoutMs);
   const std::size_t size = static_cast<std::size_t>(std::max(length, 0));
   if (endpoint == kBulkOut) {
@@ -70,6 +71,17 @@ int Bus::bulkTransfer(libusb_device_handle* handle, unsigned char endpoint, unsi
       return LIBUSB_ERROR_NO_DEVICE;
   }
   return LIBUSB_ERROR_OTHER;
+}
+
+int Bus::clearHalt(libusb_device_handle* handle, unsigned char endpoint) {
+  std::lock_guard lock(mutex_);
+  Handle* h = handleFor(handle, "libusb_clear_halt");
+  if (h == nullptr) return LIBUSB_ERROR_INVALID_PARAM;
+  Port* port = livePort(*h);
+  if (port == nullptr) return LIBUSB_ERROR_NO_DEVICE;
+  if (endpoint != kBulkIn && endpoint != kBulkOut) return LIBUSB_ERROR_NOT_FOUND;
+  if (port->halted.erase(endpoint) != 0) port->state.haltsCleared++;
+  return LIBUSB_SUCCESS;
 }
 
 }  // namespace usbsim

@@ -46,6 +46,7 @@ class LibusbApi {
                               std::uint8_t request, std::uint16_t value, std::uint16_t index,
                               unsigned char* data, std::uint16_t length,
                               unsigned int timeoutMs) = 0;
+  virtual int clearHalt(libusb_device_handle* handle, unsigned char endpoint) = 0;
   virtual int bulkTransfer(libusb_device_handle* handle, unsigned char endpoint,
                            unsigned char* data, int length, int* transferred,
                            unsigned int timeoutMs) = 0;

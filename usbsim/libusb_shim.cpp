@@ -124,6 +124,9 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned 
                                      unsigned int timeout) {
   return api().bulkTransfer(dev_handle, endpoint, data, length, actual_length, timeout);
 }
+int LIBUSB_CALL libusb_clear_halt(libusb_device_handle* dev_handle, unsigned char endpoint) {
+  return api().clearHalt(dev_handle, endpoint);
+}
 
 struct libusb_transfer* LIBUSB_CALL libusb_alloc_transfer(int /*iso_packets*/) {
   api().unsupported("libusb_alloc_transfer");

@@ -43,6 +43,8 @@ const char* AccessName(Access access) {
       return "granted";
     case Access::Denied:
       return "denied";
+    case Access::InUse:
+      return "in-use";
     case Access::Failed:
       return "failed";
     case Access::NotTried:
@@ -68,6 +70,7 @@ Json DeviceJson(const DoctorDevice& device) {
   json["access_hint"] =
       device.access == Access::Denied ? Json(AccessHint(d2xx::runningInstallation())) : Json();
   json["open_status"] = device.access == Access::Failed ? Json(device.openStatus) : Json();
+  json["held_by"] = TextOrNull(info.heldBy);
   json["skipped"] = TextOrNull(info.skipped);
   json["programmer"] = device.programmer;
   json["identity"] = TextOrNull(device.identity);
@@ -117,6 +120,11 @@ void DeviceText(const DoctorDevice& device, std::string& out) {
         out += "              " + std::string(rest.substr(0, end)) + "\n";
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
       }
+      return;
+    case Access::InUse:
+      out += "  access:     the programmer is in use by another program" +
+             (info.heldBy.empty() ? std::string() : ": " + info.heldBy) +
+             "\n              close it or let it finish, then try again\n";
       return;
     case Access::Failed:
       out += "  access:     the open failed (status " + std::to_string(device.openStatus) + ")\n";

@@ -64,6 +64,9 @@ DoctorDevice Examine(std::uint32_t index) {
     case d2xx::kAccessDenied:
       device.access = Access::Denied;
       break;
+    case d2xx::kDeviceBusy:
+      device.access = Access::InUse;
+      break;
     case d2xx::kDeviceNotOpened:
       // The backend found it in use, or not the device CHIPBENCH_USB_SERIAL asks for.
       device.info.skipped = "left alone when opened (in use, or not the serial asked for)";

@@ -28,6 +28,7 @@ enum class Access : std::uint8_t {
   NotTried,  // skipped: never opened
   Granted,
   Denied,  // the system's access rules refused the open
+  InUse,   // another program holds the device (info.heldBy names it when the system tells)
   Failed,  // the open failed otherwise; see openStatus
 };
 

@@ -13,6 +13,8 @@ ExitCode ExitCodeFor(TextKey key) {
     case TextKey::MSG_PROGRAMMER_SILENT:
     case TextKey::MSG_PROGRAMMER_LOST:
       return ExitCode::Communication;
+    case TextKey::MSG_PROGRAMMER_IN_USE:
+      return ExitCode::NoProgrammer;
     case TextKey::MSG_DETECT_NEEDS_3V3:
       return ExitCode::Refused;
     case TextKey::MSG_FILE_READ_FAILED:

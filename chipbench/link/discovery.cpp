@@ -1,6 +1,7 @@
 #include "chipbench/link/discovery.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -54,11 +55,15 @@ void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify)
   if (listed == d2xx::kOk && state.deviceCount == 0)
     return goOffline(DiscoveryMessage::NoProgrammer);
 
-  // A refused open is worth telling the user about only when nothing else answers. A device
-  // in use elsewhere or not the one asked for (kDeviceNotOpened) is passed over like a silent one.
+  // A refused or busy open is worth telling the user about only when nothing else answers. A
+  // device whose tty is open elsewhere or not the one asked for (kDeviceNotOpened) is passed over
+  // like a silent one.
   bool accessDenied = false;
-  const auto tryOpen = [&accessDenied](std::uint32_t index, d2xx::Handle& handle) {
-    if (openProgrammer(index, handle) == d2xx::kAccessDenied) accessDenied = true;
+  std::optional<std::uint32_t> busy;
+  const auto tryOpen = [&](std::uint32_t index, d2xx::Handle& handle) {
+    const d2xx::Status status = openProgrammer(index, handle);
+    if (status == d2xx::kAccessDenied) accessDenied = true;
+    if (status == d2xx::kDeviceBusy && !busy) busy = index;
   };
   if (state.deviceCount <= 1) {
     tryOpen(0, state.deviceHandle);
@@ -72,6 +77,11 @@ void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify)
       closeIfOpen(state.deviceHandle);
       state.deviceHandle = found;
     }
+  }
+  if (state.deviceHandle == d2xx::kNoHandle && busy) {
+    d2xx::DeviceInfo info;
+    if (d2xx::describe(*busy, info) == d2xx::kOk) state.heldBy = info.heldBy;
+    return goOffline(DiscoveryMessage::InUse);
   }
   if (state.deviceHandle == d2xx::kNoHandle) {
     return goOffline(accessDenied ? DiscoveryMessage::AccessDenied : DiscoveryMessage::NoResponse);

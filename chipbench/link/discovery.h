@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "chipbench/link/transport.h"
 #include "common/d2xx/d2xx.h"
@@ -15,6 +16,7 @@ struct ProgrammerState {
   d2xx::Handle deviceHandle = d2xx::kNoHandle;  // may stay open offline (firmware mismatch)
   IdentityReply identReply{};
   bool offline = false;
+  std::string heldBy;  // InUse: the program holding the programmer, when the system tells
   char socketPosition = 'A';
 };
 
@@ -23,6 +25,7 @@ enum class DiscoveryMessage {
   NoProgrammer,  // no device at all
   NoResponse,    // no device answered as a programmer
   AccessDenied,  // as NoResponse, and the system's access rules refused at least one open
+  InUse,         // as NoResponse, and another program holds at least one device
   Firmware,      // a programmer whose firmware this program cannot drive
   BadSetting,    // the USB device setting in force is malformed: nothing was looked at
 };
@@ -38,7 +41,7 @@ d2xx::Status openProgrammer(std::uint32_t index, d2xx::Handle& handle);
 // True for firmware 1.4x.
 [[nodiscard]] bool firmwareAccepted(const IdentityReply& identReply);
 
-// Sets deviceCount, deviceHandle, identReply and offline; notifies at most once.
+// Sets deviceCount, deviceHandle, identReply, offline and heldBy; notifies at most once.
 void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify);
 
 }  // namespace chipbench

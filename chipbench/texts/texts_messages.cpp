@@ -53,6 +53,17 @@ constexpr TextRow kRows[] = {
       "Odspoji programator i ponovno ga spoji.\n"
       "Bez mjesta za računalom (SSH, servis): sudo usermod -aG plugdev $USER,\n"
       "zatim se odjavi i ponovno prijavi."}},
+    {TextKey::MSG_PROGRAMMER_IN_USE,
+     BoxKind::Error,
+     {"Programator jest używany przez inny program",
+      "Das Programmiergerät wird von einem anderen Programm verwendet",
+      "The programmer is in use by another program", "Programator koristi drugi program"}},
+    {TextKey::MSG_PROGRAMMER_IN_USE_HINT,
+     BoxKind::None,
+     {"Zamknij tamten program albo poczekaj, aż skończy, i spróbuj ponownie.",
+      "Schließe das andere Programm oder warte, bis es fertig ist, und versuche es dann erneut.",
+      "Close the other program or let it finish, then try again.",
+      "Zatvori taj program ili pričekaj da završi, pa pokušaj ponovno."}},
     {TextKey::MSG_BAD_USB_SETTING,
      BoxKind::Error,
      {"Lista urządzeń USB (CHIPBENCH_USB_IDS albo usb-ids w chipbench.conf) jest błędna - "

@@ -27,6 +27,7 @@
 #include "chipbench/shell/commands/file_commands.h"
 #include "chipbench/shell/hexview/hex_selection.h"
 #include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/shell/startup/programmer_search.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/texts/composite_messages.h"
@@ -391,6 +392,7 @@ QComboBox* MainWindow::combo(ControlId id) const {
 void MainWindow::runCommand(CommandId command) {
   // A pending cell edit is stored before any command looks at the image.
   hexView_->commitOpenEditor();
+  if (command == CommandId::FindProgrammer) return FindProgrammer(state_, *this);
   OnCommand(state_, *this, command);
 }
 

@@ -31,6 +31,8 @@ inline constexpr Status kNotSupported = 17;
 inline constexpr Status kAccessDenied = 0x100;
 // Not a D2XX code: the USB ID or serial setting in force is malformed; nothing is listed.
 inline constexpr Status kBadSetting = 0x101;
+// Not a D2XX code: another program holds the device (its interface is claimed elsewhere).
+inline constexpr Status kDeviceBusy = 0x102;
 inline constexpr Handle kNoHandle = 0;
 inline constexpr std::uint32_t kPurgeRxTx = 3;
 
@@ -45,6 +47,8 @@ struct DeviceInfo {
   std::string tty;        // that driver's device node, "/dev/ttyUSB0"; empty: none
   bool ttyInUse = false;  // open in another process this user can see
   std::string skipped;    // why open() leaves it alone; empty: it may be opened
+  std::string
+      heldBy;  // the process holding its device node, "chipbench (PID 4242)"; empty: none seen
 };
 
 // One implementation of the calls: real FTDI devices or the emulated programmer.

@@ -178,6 +178,12 @@ bool closeUsb(Device& device) {
   return rc == LIBUSB_SUCCESS || rc == LIBUSB_ERROR_NO_DEVICE;
 }
 
+// A stalled endpoint fails every later transfer until the host clears the halt; this call
+// fails, the next one finds the pipe working again.
+void clearHalt(Device& device, int endpoint) {
+  std::ignore = libusb_clear_halt(device.ftdi->usb_dev, static_cast<unsigned char>(endpoint));
+}
+
 UsbSettings settingsFrom(const FtdiOptions& options) {
   UsbSettings settings = options.settings ? *options.settings
                          : options.ids    ? UsbSettings{}
@@ -247,6 +253,8 @@ class FtdiBackend final : public Backend {
     info.driver = port.driver;
     info.tty = port.tty;
     info.ttyInUse = port.inUse;
+    info.heldBy = usbDeviceHolder(options_.procRoot, libusb_get_bus_number(chosen.device),
+                                  libusb_get_device_address(chosen.device));
     libusb_device_descriptor descriptor{};
     libusb_device_handle* probe = nullptr;
     if (libusb_get_device_descriptor(chosen.device, &descriptor) == LIBUSB_SUCCESS &&
@@ -318,6 +326,7 @@ class FtdiBackend final : public Backend {
         device->ftdi->usb_dev, static_cast<unsigned char>(device->ftdi->in_ep),
         const_cast<std::uint8_t*>(data), static_cast<int>(length), &sent, device->writeTimeoutMs);
     written = static_cast<std::uint32_t>(std::max(sent, 0));
+    if (rc == LIBUSB_ERROR_PIPE) clearHalt(*device, device->ftdi->in_ep);
     return rc == LIBUSB_SUCCESS || rc == LIBUSB_ERROR_TIMEOUT ? kOk : kIoError;
   }
 
@@ -346,6 +355,7 @@ class FtdiBackend final : public Backend {
           device->transfer.data(), kTransferSize, &arrived, static_cast<unsigned int>(leftMs));
       got +=
           device->unpack(static_cast<std::size_t>(std::max(arrived, 0)), data + got, length - got);
+      if (rc == LIBUSB_ERROR_PIPE) clearHalt(*device, device->ftdi->out_ep);
       if (rc != LIBUSB_SUCCESS && rc != LIBUSB_ERROR_TIMEOUT) return kIoError;
     }
     return kOk;
@@ -471,6 +481,8 @@ class FtdiBackend final : public Backend {
     device->ftdi->usb_write_timeout = kControlTimeoutMs;
     const int rc = ftdi_usb_open_dev(device->ftdi, listed.device);
     if (rc == -6 || rc == -7) reattachSerialDriver(listed.device);
+    // libftdi's word for a failed claim: another program claimed the interface.
+    if (rc == -5) return kDeviceBusy;
     if (rc < 0) return accessRefused(listed.device, rc) ? kAccessDenied : kIoError;
     if (!configure(device->ftdi)) {
       std::ignore = closeUsb(*device);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace d2xx {
@@ -17,8 +19,9 @@ bool isProcessId(const std::string& name) {
          std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
-// Processes of other users, and those that end while we look, are passed over.
-bool openElsewhere(const std::string& procRoot, const fs::path& tty) {
+// The process id of a process other than this one that holds `node` open. Processes of other
+// users, and those that end while we look, are passed over.
+std::string holderOf(const std::string& procRoot, const fs::path& node) {
   std::error_code error;
   const std::string self = std::to_string(getpid());
   for (fs::directory_iterator process(procRoot, error), end; !error && process != end;
@@ -29,10 +32,10 @@ bool openElsewhere(const std::string& procRoot, const fs::path& tty) {
     for (fs::directory_iterator fd(process->path() / "fd", fdError); !fdError && fd != end;
          fd.increment(fdError)) {
       std::error_code linkError;
-      if (fs::read_symlink(fd->path(), linkError) == tty && !linkError) return true;
+      if (fs::read_symlink(fd->path(), linkError) == node && !linkError) return name;
     }
   }
-  return false;
+  return {};
 }
 
 }  // namespace
@@ -53,8 +56,19 @@ SerialPort findSerialPort(const std::string& sysfsRoot, const std::string& procR
       break;
     }
   }
-  if (!port.tty.empty()) port.inUse = openElsewhere(procRoot, port.tty);
+  if (!port.tty.empty()) port.inUse = !holderOf(procRoot, port.tty).empty();
   return port;
+}
+
+std::string usbDeviceHolder(const std::string& procRoot, unsigned busNumber, unsigned address) {
+  char node[32];
+  std::snprintf(node, sizeof node, "/dev/bus/usb/%03u/%03u", busNumber, address);
+  const std::string pid = holderOf(procRoot, node);
+  if (pid.empty()) return {};
+  std::ifstream comm(fs::path(procRoot) / pid / "comm");
+  std::string name;
+  std::getline(comm, name);
+  return name.empty() ? "PID " + pid : name + " (PID " + pid + ")";
 }
 
 }  // namespace d2xx

@@ -66,6 +66,7 @@ const Scenario kScenarios[] = {
      {{"granted", false, "", 0}, {"granted", true, "1.41", 1}}},
     {"only another adapter", "devices=other", 4, {{"granted", false, "", 0}}},
     {"access denied", "fault=denied", 4, {{"denied", false, "", 0}}},
+    {"held by another program", "busy", 4, {{"in-use", false, "", 0}}},
     {"no device", "devices=none", 4, {}},
     {"firmware it cannot drive", "firmware=139", 4, {{"granted", true, "1.39", 1}}},
     {"latency read back", "latency=16", 0, {{"granted", true, "1.41", 16}}},
@@ -214,6 +215,9 @@ TEST(DoctorText, TellsWhatWasFoundAndHowToGetAccess) {
        {"access:     denied", "sudo bash scripts/setup --udev", "plugdev",
         "No usable programmer was found."}},
       {"firmware=139", {"firmware:   1.39 (this program needs 1.4x)"}},
+      {"busy",
+       {"access:     the programmer is in use by another program\n",
+        "close it or let it finish, then try again", "No usable programmer was found."}},
       {"devices=none", {"Devices:    0", "No usable programmer was found."}},
   };
   for (const Case& c : cases) {

@@ -159,6 +159,8 @@ const Scenario kScenarios[] = {
     {"version", "firmware=141", "version", 0, "Firmware: 1.41", ""},
     {"no programmer", "devices=none", "version", 4, "", "No programmer - DEMO mode"},
     {"old firmware", "firmware=139", "blank W25Q64", 4, "Installed firmware: 1.39", ""},
+    {"programmer in use", "busy", "read W25Q64 {dir}/busy.bin", 4, "",
+     "The programmer is in use by another program.\nClose the other program"},
     // Communication errors
     {"program fails", "chip=24C02,supply=5,fault=final:4552", "write 24C02 {dir}/24c02.bin", 3, "",
      "Incorrect communication (E-307)"},

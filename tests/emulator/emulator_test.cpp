@@ -31,7 +31,7 @@ TEST(Config, ReadsEveryKey) {
   std::string error;
   const auto config = parseConfig(
       "devices=other+bootloader+programmer,firmware=139,supply=5,chip=93C46,org=16,socket=B,"
-      "fill=pattern,fault=blockreply:4552@3+final:,trace=/tmp/t",
+      "fill=pattern,fault=blockreply:4552@3+final:,trace=/tmp/t,busy",
       error);
   ASSERT_TRUE(config) << error;
   EXPECT_EQ(config->devices, (std::vector<DeviceKind>{DeviceKind::Other, DeviceKind::Bootloader,
@@ -46,6 +46,7 @@ TEST(Config, ReadsEveryKey) {
   EXPECT_EQ(config->faults[0].at, 3U);
   EXPECT_TRUE(config->faults[1].bytes.empty());
   EXPECT_EQ(config->trace, "/tmp/t");
+  EXPECT_TRUE(config->busy);
 }
 
 // A bad setting is refused as a whole with a message naming what is wrong.
@@ -196,13 +197,14 @@ TEST(Backend, ADeviceOpensOnceAtATime) {
   EXPECT_EQ(backend.open(0, again), d2xx::kOk);
 }
 
-TEST(Backend, DeniedOpenSaysAccessWasRefused) {
+TEST(Backend, ARefusedOpenSaysWhy) {
   struct Case {
     const char* setting;
     std::vector<d2xx::Status> opens;
   };
   for (const Case& c : {Case{"fault=denied", {d2xx::kAccessDenied, d2xx::kAccessDenied}},
-                        Case{"fault=denied@2", {d2xx::kOk, d2xx::kAccessDenied, d2xx::kOk}}}) {
+                        Case{"fault=denied@2", {d2xx::kOk, d2xx::kAccessDenied, d2xx::kOk}},
+                        Case{"busy", {d2xx::kDeviceBusy, d2xx::kDeviceBusy}}}) {
     auto backend = make(c.setting);
     for (std::size_t i = 0; i < c.opens.size(); ++i) {
       d2xx::Handle handle = 0;

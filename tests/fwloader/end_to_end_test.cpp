@@ -174,4 +174,16 @@ TEST(FwloaderSettings, AMalformedUsbIdListIsNamed) {
       << run.output;
 }
 
+#ifdef FWLOADER_SAMPLE_IMAGE
+// The build's default image is for the emulated boot loader: on real devices it stops at once.
+TEST(FwloaderSampleImage, IsNeverWrittenIntoARealProgrammer) {
+  const testsupport::CommandOutcome run = testsupport::RunCommand(
+      "env -u MORVA_EMULATOR CHIPBENCH_USB_IDS=0403:6001 '" FWLOADER_BINARY "' </dev/null");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("nie zapisze go do prawdziwego programatora"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("Błąd portu USB"), std::string::npos) << run.output;
+}
+#endif
+
 }  // namespace

@@ -95,6 +95,24 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"SoundImage", kSmallImage, kSmallImageByte, 0, "Kasowanie      - OK\n", true}),
     [](const testing::TestParamInfo<ImageCase>& p) { return p.param.name; });
 
+// The sample image's build on real devices: said and refused before any device is opened.
+TEST(FwloaderRun, AnImageForTheEmulatorOnlyNeverReachesADevice) {
+  auto& backend = fwtest::useEmulator("devices=bootloader");
+  const std::vector<std::uint8_t> flashBefore = fwtest::bootloaderAt(backend, 0).flash();
+  const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);
+  std::ostringstream out;
+  std::istringstream in;
+  fwloader::Console console{out, in, false};
+  EXPECT_EQ(
+      fwloader::RunLoader(test->image, console, milliseconds{0}, fwloader::ImageUse::EmulatedOnly),
+      1);
+  std::ostringstream refusal;
+  fwloader::printLines(refusal, fwloader::text::kSampleImageOnly);
+  EXPECT_EQ(out.str(), banner() + refusal.str());
+  EXPECT_EQ(backend.calls(0).opens, 0U);
+  EXPECT_EQ(fwtest::bootloaderAt(backend, 0).flash(), flashBefore);
+}
+
 TEST(FwloaderRun, ACompleteRunLeavesTheBootLoaderAndClosesEveryHandle) {
   auto& backend = fwtest::useEmulator("devices=bootloader+bootloader");
   const auto test = fwtest::makeImage(kSmallImage, kSmallImageByte);

@@ -69,6 +69,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"devices=other+programmer,fault=denied", DiscoveryMessage::AccessDenied,
                          -1},
                     Case{"fault=denied@2", std::nullopt, 0},
+                    // Held by another program: in use, not silent.
+                    Case{"busy", DiscoveryMessage::InUse, -1},
+                    Case{"devices=other+programmer,busy", DiscoveryMessage::InUse, -1},
                     Case{"fault=unplug", DiscoveryMessage::NoResponse, -1}));
 
 TEST(Discovery, FirmwareMessageCarriesTheInstalledVersion) {

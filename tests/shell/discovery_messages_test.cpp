@@ -115,6 +115,32 @@ TEST(DiscoveryMessages, AMalformedSettingIsNamedInEveryLanguage) {
   EXPECT_EQ(DiscoveryMessageKey(DiscoveryMessage::NoResponse), std::nullopt);
 }
 
+// In use is told apart from silent, with the program holding it when the system tells.
+TEST(DiscoveryMessages, InUseNamesTheHolderInEveryLanguage) {
+  for (const Language language :
+       {Language::Polish, Language::German, Language::English, Language::Croatian}) {
+    for (const std::string holder : {"", "chipbench-cli (PID 4242)"}) {
+      SetCurrentLanguage(language);
+      Shown shown;
+      ShowDiscoveryMessage(
+          DiscoveryMessage::InUse, IdentityReply{},
+          [&](std::string_view caption, std::string_view text, BoxKind box) {
+            shown = {std::string(caption), std::string(text), box};
+          },
+          holder);
+      SetCurrentLanguage(Language{2});
+      const std::string said(CatalogText(TextKey::MSG_PROGRAMMER_IN_USE, language));
+      EXPECT_EQ(shown.text,
+                said + (holder.empty() ? "" : ": " + holder) + ".\n" +
+                    std::string(CatalogText(TextKey::MSG_PROGRAMMER_IN_USE_HINT, language)));
+      EXPECT_EQ(shown.box, BoxKind::Error);
+    }
+  }
+  EXPECT_EQ(CatalogText(TextKey::MSG_PROGRAMMER_IN_USE, Language::English),
+            "The programmer is in use by another program");
+  EXPECT_EQ(DiscoveryMessageKey(DiscoveryMessage::InUse), TextKey::MSG_PROGRAMMER_IN_USE);
+}
+
 TEST(DiscoveryMessages, FollowTheCurrentLanguage) {
   const Shown german = show(DiscoveryMessage::NoResponse, Language{1});
   EXPECT_EQ(german.text, "Programmiergerät antwortet nicht - DEMO Version");

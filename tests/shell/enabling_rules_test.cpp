@@ -9,9 +9,10 @@ namespace {
 
 using testsupport::Shell;
 
-const std::set<CommandId> kAlways{CommandId::Open,    CommandId::Exit,        CommandId::Polish,
-                                  CommandId::English, CommandId::German,      CommandId::Croatian,
-                                  CommandId::About,   CommandId::RecentReads, CommandId::KeepReads};
+const std::set<CommandId> kAlways{
+    CommandId::Open,      CommandId::Exit,          CommandId::Polish, CommandId::English,
+    CommandId::German,    CommandId::Croatian,      CommandId::About,  CommandId::RecentReads,
+    CommandId::KeepReads, CommandId::FindProgrammer};
 const std::set<CommandId> kWithChip{CommandId::SaveAs, CommandId::Fill, CommandId::Swap,
                                     CommandId::GoTo,   CommandId::Find, CommandId::CompareWithFile};
 const std::set<CommandId> kOnline{CommandId::Detect, CommandId::ProgrammerVersion};

@@ -50,7 +50,7 @@ TEST(LanguageSwitch, EveryWindowTextFollowsTheCatalogue) {
         EXPECT_EQ(shell.ui.commandTexts[item.command], text(item.text));
       }
     }
-    EXPECT_EQ(shell.ui.commandTexts.size(), 31U);
+    EXPECT_EQ(shell.ui.commandTexts.size(), 32U);
     for (const auto& button : kToolbar) {
       if (button) {
         EXPECT_EQ(shell.ui.toolbarTexts[button->command], text(button->text));

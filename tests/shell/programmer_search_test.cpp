@@ -25,6 +25,12 @@ constexpr CommandId kDeviceCommands[] = {CommandId::Detect, CommandId::Programme
                                          CommandId::Verify, CommandId::Blank,
                                          CommandId::Erase};
 
+// The window's menu: Find programmer goes to the search, every other command to OnCommand.
+void OnCommandOrFind(AppState& state, UiPort& ui, CommandId command) {
+  if (command == CommandId::FindProgrammer) return FindProgrammer(state, ui);
+  OnCommand(state, ui, command);
+}
+
 // A window started as the program starts it.
 struct StartingWindow {
   AppState state;
@@ -120,6 +126,59 @@ TEST(ProgrammerSearch, AWindowClosedMeanwhileShutsDownCleanly) {
       EXPECT_EQ(window.devices.calls(device).opens, window.devices.calls(device).closes);
     }
   }
+}
+
+// A programmer plugged in after start-up, or pulled out and plugged in again: the window lets go
+// of the dead handle, and Chip > Find programmer finds the programmer as start-up does, with
+// the update check only the first time.
+TEST(FindProgrammer, FollowsTheProgrammerOutAndBackIn) {
+  ::setenv("no_proxy", "*", 1);
+  chipbench::testing::LoopbackHttpServer server({200, "7259231419", {}}, 2);
+  emu::EmulatedBackend& devices = testsupport::installEmulator("devices=programmer");
+  AppState state;
+  testsupport::RecordingPort ui;
+  const auto search = [&](auto start) {
+    ui.messages.clear();
+    start();
+    EXPECT_FALSE(ui.enabled(CommandId::FindProgrammer));
+    EXPECT_TRUE(ui.pumpUntil([&] { return !state.searching; }));
+    EXPECT_TRUE(ui.enabled(CommandId::FindProgrammer));
+  };
+  const auto expectOnline = [&](bool online) {
+    EXPECT_EQ(state.programmer.offline, !online);
+    EXPECT_EQ(ui.title, online ? kTitle : kDemoTitle);
+    EXPECT_EQ(ui.enabled(CommandId::Detect), online);
+    EXPECT_EQ(ui.enabled(CommandId::ProgrammerVersion), online);
+    EXPECT_EQ(devices.isOpen(0), online);
+  };
+
+  // Not plugged in at start-up.
+  devices.setPlugged(0, false);
+  ASSERT_TRUE(StartUp(state, ui, kEnglishIdentifier));
+  search([&] { StartProgrammerSearch(state, ui, server.Url()); });
+  expectOnline(false);
+  EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No programmer - DEMO mode"});
+
+  devices.setPlugged(0, true);
+  search([&] { OnCommandOrFind(state, ui, CommandId::FindProgrammer); });
+  expectOnline(true);
+  EXPECT_TRUE(ui.pumpUntil([&] { return server.Requests().size() == 1U; }));
+
+  // Pulled out: the next device command fails and the handle is closed, not kept.
+  devices.setPlugged(0, false);
+  ui.messages.clear();
+  OnCommandOrFind(state, ui, CommandId::ProgrammerVersion);
+  EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Programmer does not respond."});
+  EXPECT_EQ(state.programmer.deviceHandle, d2xx::kNoHandle);
+  expectOnline(false);
+
+  devices.setPlugged(0, true);
+  search([&] { OnCommandOrFind(state, ui, CommandId::FindProgrammer); });
+  expectOnline(true);
+  EXPECT_TRUE(ui.messages.empty());
+  ShutDown(state, ui);
+  EXPECT_EQ(server.Requests().size(), 1U);
+  EXPECT_FALSE(devices.isOpen(0));
 }
 
 }  // namespace

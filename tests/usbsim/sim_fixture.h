@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class FakeKernel {
     const auto fds = root_ / "proc" / std::to_string(pid) / "fd";
     std::filesystem::create_directories(fds);
     std::filesystem::create_symlink("/dev/" + tty, fds / "3");
+  }
+
+  // Process `pid`, running `command`, holds the USB device node `node` ("/dev/bus/usb/001/002").
+  void heldBy(const std::string& node, int pid, const std::string& command) const {
+    const auto process = root_ / "proc" / std::to_string(pid);
+    std::filesystem::create_directories(process / "fd");
+    std::filesystem::create_symlink(node, process / "fd" / "5");
+    std::ofstream(process / "comm") << command << "\n";
   }
 
  private:

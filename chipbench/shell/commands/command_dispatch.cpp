@@ -104,6 +104,9 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
       return RecentReadsCommand(state, ui);
     case CommandId::KeepReads:
       return ToggleKeepReadsCommand(state, ui);
+    case CommandId::FindProgrammer:
+      // The programmer search stands above the commands: the window runs it (FindProgrammer).
+      return;
   }
 }
 

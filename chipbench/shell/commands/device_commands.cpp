@@ -9,6 +9,7 @@
 #include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/shell/window/programmer_presence.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 
@@ -35,6 +36,7 @@ bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt) {
   if (querySupply(state.programmer.deviceHandle, fiveVolt) == 0) return true;
   // A command that silently did nothing would leave the user guessing.
   std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_PROGRAMMER_SILENT));
+  std::ignore = ForgetVanishedProgrammer(state, ui);
   return false;
 }
 
@@ -51,6 +53,7 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   }
   state.comparison = {};
   RunOperation(state, ui, kind);
+  if (state.opKind != OperationKind::OpNone) std::ignore = ForgetVanishedProgrammer(state, ui);
   // Here rather than in the runner: the marks' words and the kept copy's chip name are the
   // commands' (the runner stands below them).
   if (!state.comparison.same()) MarkReadBackDifferences(state, ui, state.opKind);
@@ -64,6 +67,7 @@ void ProgrammerVersionBox(AppState& state, UiPort& ui) {
   IdentityReply& reply = state.programmer.identReply;
   if (queryIdentity(state.programmer.deviceHandle, reply) != 0) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_PROGRAMMER_SILENT));
+    std::ignore = ForgetVanishedProgrammer(state, ui);
     return;
   }
   const FirmwareCharacters firmware{reply[13], reply[14], reply[15]};

@@ -64,6 +64,7 @@ enum class CommandId : std::uint16_t {
   UseChipData = 1089,
   RecentReads = 1090,
   KeepReads = 1091,
+  FindProgrammer = 1092,
 };
 
 // The five menu popups, by position, with their items: each a command and its text, and
@@ -101,9 +102,13 @@ inline constexpr MenuItem kEditItems[] = {
     {CommandId::PreviousDifference, TextKey::MENU_PREVIOUS_DIFFERENCE},
     {CommandId::UseChipData, TextKey::MENU_USE_CHIP_DATA}};
 inline constexpr MenuItem kChipItems[] = {
-    {CommandId::Detect, TextKey::MENU_DETECT}, {CommandId::Blank, TextKey::MENU_BLANK},
-    {CommandId::Read, TextKey::MENU_READ},     {CommandId::Program, TextKey::MENU_PROGRAM},
-    {CommandId::Verify, TextKey::MENU_VERIFY}, {CommandId::Erase, TextKey::MENU_ERASE}};
+    {CommandId::Detect, TextKey::MENU_DETECT},
+    {CommandId::Blank, TextKey::MENU_BLANK},
+    {CommandId::Read, TextKey::MENU_READ},
+    {CommandId::Program, TextKey::MENU_PROGRAM},
+    {CommandId::Verify, TextKey::MENU_VERIFY},
+    {CommandId::Erase, TextKey::MENU_ERASE},
+    {CommandId::FindProgrammer, TextKey::MENU_FIND_PROGRAMMER, true}};
 // Polish, English, German, Croatian: not the order of the language values.
 inline constexpr MenuItem kLanguageItems[] = {{CommandId::Polish, TextKey::MENU_POLISH},
                                               {CommandId::English, TextKey::MENU_ENGLISH},

@@ -12,7 +12,7 @@
 namespace chipbench {
 
 void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identReply,
-                          const MessageFunction& show) {
+                          const MessageFunction& show, std::string_view heldBy) {
   const std::string_view caption = CatalogText(TextKey::CAPTION_MAIN);
   switch (message) {
     case DiscoveryMessage::NoProgrammer:
@@ -35,6 +35,13 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
       show(caption, text, CatalogBox(TextKey::MSG_NO_RESPONSE_OFFLINE));
       return;
     }
+    case DiscoveryMessage::InUse: {
+      std::string text(CatalogText(TextKey::MSG_PROGRAMMER_IN_USE));
+      if (!heldBy.empty()) text += ": " + std::string(heldBy);
+      text += ".\n" + std::string(CatalogText(TextKey::MSG_PROGRAMMER_IN_USE_HINT));
+      show(caption, text, CatalogBox(TextKey::MSG_PROGRAMMER_IN_USE));
+      return;
+    }
     case DiscoveryMessage::Firmware: {
       const FirmwareCharacters installed{identReply[13], identReply[14], identReply[15]};
       show(caption, FirmwareMessage(CurrentLanguage(), installed), BoxKind::Plain);
@@ -50,13 +57,15 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
   }
 }
 
-void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply) {
+void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply,
+                          std::string_view heldBy) {
   ShowDiscoveryMessage(
       message, identReply,
       [&ui, message](std::string_view caption, std::string_view text, BoxKind box) {
         std::ignore = ui.showMessage(
             {std::string(caption), std::string(text), box, {}, DiscoveryMessageKey(message)});
-      });
+      },
+      heldBy);
 }
 
 TextKey AccessDeniedHintKey(d2xx::Installation installation) {
@@ -66,6 +75,7 @@ TextKey AccessDeniedHintKey(d2xx::Installation installation) {
 
 std::optional<TextKey> DiscoveryMessageKey(DiscoveryMessage message) {
   if (message == DiscoveryMessage::BadSetting) return TextKey::MSG_BAD_USB_SETTING;
+  if (message == DiscoveryMessage::InUse) return TextKey::MSG_PROGRAMMER_IN_USE;
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "chipbench/link/discovery.h"
 #include "chipbench/shell/port/ui_port.h"
@@ -12,18 +13,20 @@
 namespace chipbench {
 
 // Shows the message for `message` in the current language, captioned with the main caption.
+// `heldBy` names the program that holds the programmer, when it is in use and the system tells.
 void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identReply,
-                          const MessageFunction& show);
+                          const MessageFunction& show, std::string_view heldBy = {});
 
 // The same as the window's message box, with the key below.
-void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply);
+void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply,
+                          std::string_view heldBy = {});
 
 // How a user refused the programmer gets access: an installed program came with its udev rule,
 // so replugging (or the group plugdev) is left; a build tree's rule is still to be put in place.
 [[nodiscard]] TextKey AccessDeniedHintKey(d2xx::Installation installation);
 
-// The catalogue key a caller tells the outcome apart by (chipbench-cli's exit code): only a
-// malformed setting has one, as it is the user's to mend.
+// The catalogue key a caller tells the outcome apart by (chipbench-cli's exit code and result):
+// a malformed setting, the user's to mend, and a programmer in use.
 [[nodiscard]] std::optional<TextKey> DiscoveryMessageKey(DiscoveryMessage message);
 
 }  // namespace chipbench

@@ -16,9 +16,11 @@ namespace {
 // thread, where the user may pick the socket meanwhile.
 void Search(AppState& state, UiPort& ui, const std::string& updateUrl) {
   ProgrammerState found;
-  discoverProgrammer(found, [&ui](DiscoveryMessage message, const IdentityReply& identReply) {
-    std::ignore = ui.runOnUiThread([&] { ShowDiscoveryMessage(ui, message, identReply); });
-  });
+  discoverProgrammer(
+      found, [&ui, &found](DiscoveryMessage message, const IdentityReply& identReply) {
+        std::ignore =
+            ui.runOnUiThread([&] { ShowDiscoveryMessage(ui, message, identReply, found.heldBy); });
+      });
   const bool handedOver = ui.runOnUiThread([&] {
     found.socketPosition = state.programmer.socketPosition;
     state.programmer = found;
@@ -34,9 +36,22 @@ void Search(AppState& state, UiPort& ui, const std::string& updateUrl) {
 }  // namespace
 
 void StartProgrammerSearch(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  state.updateUrl = updateUrl;
   state.searching = true;
   ApplyEnablingRules(state, ui, state.chip.family != 0);
   state.search.start([&state, &ui, updateUrl] { Search(state, ui, updateUrl); });
+}
+
+void FindProgrammer(AppState& state, UiPort& ui) {
+  if (state.searching || state.detecting) return;
+  // The handle in use may belong to a device pulled out since: it is let go, and the search,
+  // on its worker, finds a programmer plugged in again or for the first time.
+  ProgrammerState& programmer = state.programmer;
+  if (programmer.deviceHandle != d2xx::kNoHandle)
+    std::ignore = d2xx::close(programmer.deviceHandle);
+  programmer.deviceHandle = d2xx::kNoHandle;
+  programmer.offline = true;
+  StartProgrammerSearch(state, ui, state.updateUrl);
 }
 
 }  // namespace chipbench

@@ -13,4 +13,9 @@ namespace chipbench {
 // the user-interface thread. Shut-down waits for it, and closes what it found.
 void StartProgrammerSearch(AppState& state, UiPort& ui, const std::string& updateUrl);
 
+// Chip > Find programmer: a programmer plugged in after start-up, or unplugged and plugged in
+// again, is looked for as at start-up (the same messages, title and enabling rules; the update
+// check only if none ran yet). The handle in use is closed first.
+void FindProgrammer(AppState& state, UiPort& ui);
+
 }  // namespace chipbench

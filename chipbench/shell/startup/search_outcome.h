@@ -6,7 +6,8 @@
 
 namespace chipbench {
 
-// Offline: the DEMO title and the offline restrictions. The enabling rules follow the family
+// Offline: the DEMO title and the offline restrictions; online: the plain title, as a
+// programmer found after DEMO mode leaves it. The enabling rules follow the family
 // selected now, as the user may have chosen one while the search ran.
 void EndProgrammerSearch(AppState& state, UiPort& ui);
 

@@ -50,8 +50,8 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
 
 void ConnectProgrammer(AppState& state, UiPort& ui) {
   discoverProgrammer(state.programmer,
-                     [&ui](DiscoveryMessage message, const IdentityReply& identReply) {
-                       ShowDiscoveryMessage(ui, message, identReply);
+                     [&ui, &state](DiscoveryMessage message, const IdentityReply& identReply) {
+                       ShowDiscoveryMessage(ui, message, identReply, state.programmer.heldBy);
                      });
   EndProgrammerSearch(state, ui);
 }

@@ -9,6 +9,8 @@
 namespace chipbench {
 
 void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl) {
+  if (state.updateCheckStarted) return;
+  state.updateCheckStarted = true;
   const IdentityReply& reply = state.programmer.identReply;
   UpdateCheck check;
   check.url = updateUrl;

@@ -8,7 +8,8 @@
 
 namespace chipbench {
 
-// Runs once, on a thread of its own; its message waits for the user-interface thread.
+// Runs once a run, on a thread of its own, however often a programmer is found; its message
+// waits for the user-interface thread.
 void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl);
 
 }  // namespace chipbench

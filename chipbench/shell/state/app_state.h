@@ -118,9 +118,11 @@ struct AppState {
   bool detecting = false;  // a Detect step runs: no other device command may start
   bool searching = false;  // the programmer is looked for: no device command may start
   bool shutDown = false;
-  Workers workers;      // chip operations and Detect steps
-  Workers updateCheck;  // apart, since nothing but shut-down waits for it
-  Workers search;       // the programmer search at start-up; only shut-down waits for it
+  std::string updateUrl;            // where the window's update check asks; kept for a new search
+  bool updateCheckStarted = false;  // once a run, whichever search found the programmer
+  Workers workers;                  // chip operations and Detect steps
+  Workers updateCheck;              // apart, since nothing but shut-down waits for it
+  Workers search;  // the programmer search at start-up; only shut-down waits for it
   std::atomic<bool> updateCancelled{false};
 };
 

@@ -20,6 +20,7 @@ void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
   const bool deviceFree = !state.programmer.offline && !state.searching && !state.detecting;
   ui.enableCommand(CommandId::Detect, deviceFree);
   ui.enableCommand(CommandId::ProgrammerVersion, deviceFree);
+  ui.enableCommand(CommandId::FindProgrammer, !state.searching && !state.detecting);
   if (chipSelected) {
     for (CommandId command : kDeviceCommands) ui.enableCommand(command, deviceFree);
     for (CommandId command : kBufferCommands) ui.enableCommand(command, true);
