@@ -11,12 +11,13 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
-  emu::installBackendFromEnvironment();
+  const bool emulated = emu::installBackendFromEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("chipbench"));
   QApplication::setDesktopFileName(QStringLiteral("chipbench"));
 
   chipbench::AppState state;
+  state.emulated = emulated;
   chipbench::ui::MainWindow window(state);
   const std::string locale = chipbench::LocaleNameFromEnvironment(&std::getenv);
   if (!chipbench::StartUp(state, window, chipbench::LanguageIdentifierFromLocale(locale))) {

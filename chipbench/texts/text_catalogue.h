@@ -60,6 +60,7 @@ enum class TextKey : std::uint8_t {
   FW_REQUIRED_LABEL,
   FW_INSTALLED_LABEL,
   FW_OFFLINE_NOTICE,
+  STATUS_EMULATED,
   // Main-window commands
   MSG_VOLTAGE_CHIP_3V3,
   MSG_VOLTAGE_CHIP_5V,

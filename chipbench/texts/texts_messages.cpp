@@ -61,6 +61,14 @@ constexpr TextRow kRows[] = {
       "Get current software from:\n" CHIPBENCH_VENDOR_WEB_ADDRESS "\n\nDEMO version is activated",
       "Najnovija ažuriranja dostupna su na stranici:\n" CHIPBENCH_VENDOR_WEB_ADDRESS
       "\n\nPokrećem DEMO način rada"}},
+    {TextKey::STATUS_EMULATED,
+     BoxKind::None,
+     {"Programator emulowany (MORVA_EMULATOR): żaden prawdziwy układ nie jest czytany ani "
+      "zapisywany",
+      "Emuliertes Programmiergerät (MORVA_EMULATOR): kein echter Speicher wird gelesen oder "
+      "beschrieben",
+      "Emulated programmer (MORVA_EMULATOR): no real chip is read or written",
+      "Emulirani programator (MORVA_EMULATOR): nijedna stvarna memorija se ne čita niti piše"}},
     {TextKey::MSG_VOLTAGE_CHIP_3V3,
      BoxKind::WarningYesNo,
      {"Wybrany układ pracuje z zasilaniem 3,3V\nNa programatorze ustawiono 5V\nCzy mam kontynuować "

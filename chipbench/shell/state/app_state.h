@@ -114,6 +114,8 @@ struct AppState {
   bool detecting = false;  // a Detect step runs: no other device command may start
   bool searching = false;  // the programmer is looked for: no device command may start
   bool shutDown = false;
+  // MORVA_EMULATOR's devices stand in for USB ones; the user is told.
+  bool emulated = false;
   Workers workers;      // chip operations and Detect steps
   Workers updateCheck;  // apart, since nothing but shut-down waits for it
   Workers search;       // the programmer search at start-up; only shut-down waits for it
