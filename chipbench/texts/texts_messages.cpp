@@ -63,12 +63,8 @@ constexpr TextRow kRows[] = {
       "\n\nPokrećem DEMO način rada"}},
     {TextKey::STATUS_EMULATED,
      BoxKind::None,
-     {"Programator emulowany (MORVA_EMULATOR): żaden prawdziwy układ nie jest czytany ani "
-      "zapisywany",
-      "Emuliertes Programmiergerät (MORVA_EMULATOR): kein echter Speicher wird gelesen oder "
-      "beschrieben",
-      "Emulated programmer (MORVA_EMULATOR): no real chip is read or written",
-      "Emulirani programator (MORVA_EMULATOR): nijedna stvarna memorija se ne čita niti piše"}},
+     {"Programator emulowany (MORVA_EMULATOR)", "Emuliertes Programmiergerät (MORVA_EMULATOR)",
+      "Emulated programmer (MORVA_EMULATOR)", "Emulirani programator (MORVA_EMULATOR)"}},
     {TextKey::MSG_VOLTAGE_CHIP_3V3,
      BoxKind::WarningYesNo,
      {"Wybrany układ pracuje z zasilaniem 3,3V\nNa programatorze ustawiono 5V\nCzy mam kontynuować "

@@ -50,8 +50,7 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
 }
 
 // Said on stderr by every run that uses the emulated programmer.
-const std::string kEmulatorNotice =
-    "Emulated programmer (MORVA_EMULATOR): no real chip is read or written\n";
+const std::string kEmulatorNotice = "Emulated programmer (MORVA_EMULATOR)\n";
 
 class CliEndToEnd : public testing::Test {
  protected:
@@ -407,9 +406,7 @@ TEST_F(CliEndToEnd, MessagesFollowTheLanguage) {
       "' blank W25X10 2>&1 </dev/null";
   const testsupport::CommandOutcome run = testsupport::RunCommand(command);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output,
-            "Emuliertes Programmiergerät (MORVA_EMULATOR): kein echter Speicher wird gelesen oder "
-            "beschrieben\nSpeicher ist leer.\n");
+  EXPECT_EQ(run.output, "Emuliertes Programmiergerät (MORVA_EMULATOR)\nSpeicher ist leer.\n");
 }
 
 // Every successful read leaves a copy in the state folder unless the user said otherwise; a copy

@@ -19,8 +19,6 @@ void EndProgrammerSearch(AppState& state, UiPort& ui) {
   if (state.programmer.offline) {
     ui.setTitle(std::string(CatalogText(TextKey::CAPTION_MAIN)) + std::string(kDemoSuffix));
   }
-  // Said where it stays in view; the title keeps its own text.
-  if (state.emulated) ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_EMULATED));
   ApplyEnablingRules(state, ui, state.chip.family != 0);
 }
 

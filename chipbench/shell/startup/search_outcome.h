@@ -6,8 +6,7 @@
 
 namespace chipbench {
 
-// Offline: the DEMO title and the offline restrictions. Under the emulator the status bar says
-// so. The enabling rules follow the family
+// Offline: the DEMO title and the offline restrictions. The enabling rules follow the family
 // selected now, as the user may have chosen one while the search ran.
 void EndProgrammerSearch(AppState& state, UiPort& ui);
 
