@@ -33,7 +33,8 @@ std::unique_ptr<d2xx::Backend> backendFromSetting(std::string_view setting, std:
 
 std::unique_ptr<d2xx::Backend> backendFromEnvironment() {
   const char* setting = std::getenv("MORVA_EMULATOR");
-  if (setting == nullptr) return nullptr;
+  // Empty counts as unset, as for CHIPBENCH_USB_IDS: "MORVA_EMULATOR= cmd" must not emulate.
+  if (setting == nullptr || *setting == '\0') return nullptr;
   std::string error;
   auto backend = backendFromSetting(setting, error);
   if (!backend) {
@@ -43,8 +44,11 @@ std::unique_ptr<d2xx::Backend> backendFromEnvironment() {
   return backend;
 }
 
-void installBackendFromEnvironment() {
-  if (auto emulated = backendFromEnvironment()) d2xx::setBackend(std::move(emulated));
+bool installBackendFromEnvironment() {
+  auto emulated = backendFromEnvironment();
+  if (!emulated) return false;
+  d2xx::setBackend(std::move(emulated));
+  return true;
 }
 
 }  // namespace emu

@@ -7,8 +7,9 @@
 
 namespace emu {
 
-// The emulated backend that MORVA_EMULATOR asks for, or nothing when it is unset. A bad
-// setting is reported on stderr and gives nothing: the emulator is never used half-configured.
+// The emulated backend that MORVA_EMULATOR asks for, or nothing when it is unset or empty. A
+// bad setting is reported on stderr and gives nothing: the emulator is never used
+// half-configured.
 [[nodiscard]] std::unique_ptr<d2xx::Backend> backendFromEnvironment();
 
 // The same for a given setting text; `error` says what is wrong when nothing is returned.
@@ -16,7 +17,8 @@ namespace emu {
                                                                 std::string& error);
 
 // For a program's entry: installs the emulated backend when MORVA_EMULATOR asks for one, so
-// that every later device call reaches it; otherwise the real devices stay in use.
-void installBackendFromEnvironment();
+// that every later device call reaches it; otherwise the real devices stay in use. True when
+// the emulated one was installed.
+bool installBackendFromEnvironment();
 
 }  // namespace emu

@@ -17,7 +17,7 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
-  emu::installBackendFromEnvironment();
+  const bool emulated = emu::installBackendFromEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("chipbench"));
   QApplication::setDesktopFileName(QStringLiteral("chipbench"));
@@ -34,6 +34,7 @@ int main(int argc, char* argv[]) {
   }
 
   chipbench::AppState state;
+  state.emulated = emulated;
   chipbench::ui::MainWindow window(state);
   if (!chipbench::StartUp(state, window, language)) return 1;
   window.fitToContents();

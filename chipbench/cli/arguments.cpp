@@ -15,7 +15,7 @@ struct CommandShape {
 };
 
 constexpr std::array kCommands{
-    CommandShape{"help", Command::Help, 0, 0},       CommandShape{"list", Command::List, 0, 1},
+    CommandShape{"help", Command::Help, 0, 1},       CommandShape{"list", Command::List, 0, 1},
     CommandShape{"detect", Command::Detect, 0, 0},   CommandShape{"read", Command::Read, 2, 2},
     CommandShape{"write", Command::Write, 2, 2},     CommandShape{"verify", Command::Verify, 2, 2},
     CommandShape{"blank", Command::Blank, 1, 1},     CommandShape{"erase", Command::Erase, 1, 1},
@@ -105,6 +105,15 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
   parsed.json = arguments.json;
   const CommandShape* shape = operands.empty() ? nullptr : ShapeOf(operands[0]);
   if (shape != nullptr) parsed.command = operands[0];
+  // "help read", "read --help" and "--help read" all ask for read's help.
+  const bool helpWord = shape != nullptr && shape->command == Command::Help;
+  const std::size_t topicAt = helpWord ? 1 : 0;
+  const bool topicGiven = (alone == Command::Help || helpWord) && operands.size() > topicAt;
+  if (topicGiven && ShapeOf(operands[topicAt]) != nullptr) {
+    arguments.topic = operands[topicAt];
+  } else if (topicGiven && helpWord) {
+    fail("unknown command " + operands[topicAt]);
+  }
   if (error.empty() && !alone) {
     if (operands.empty()) {
       error = "no command given";
@@ -123,7 +132,7 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
   } else {
     arguments.command = shape->command;
     arguments.name = operands[0];
-    if (operands.size() >= 2) arguments.chip = operands[1];
+    if (operands.size() >= 2 && !helpWord) arguments.chip = operands[1];
     if (operands.size() >= 3) arguments.file = operands[2];
   }
   parsed.arguments = std::move(arguments);
@@ -134,9 +143,11 @@ std::string_view UsageText() {
   return R"(Usage: chipbench-cli [OPTIONS] COMMAND [ARGUMENTS]
 
 Commands:
-  list [TEXT]          the chip catalogue; TEXT keeps the names that contain it
+  list [TEXT]          the chip catalogue; TEXT keeps the names that contain it (exit 2 when
+                       none does)
   detect               identify the chip in the socket (JEDEC, then the short ID)
-  read CHIP FILE       read the whole chip into FILE
+  read CHIP FILE       read the whole chip into FILE; a FILE that cannot be written is refused
+                       before the chip is read
   write CHIP FILE      program FILE into the chip, then verify it
   verify CHIP FILE     compare the chip with FILE
   blank CHIP           check that the chip is erased
@@ -146,9 +157,12 @@ Commands:
                        whether it answers as the programmer (exit 0 when a usable one
                        answered, 4 when none, 2 for a malformed device setting); with --json
                        one object for a bug report
+  help [COMMAND]       the help of one command, with its options and an example; also
+                       'chipbench-cli COMMAND --help'
 
 CHIP is a catalogue name or its first word, in any case (W25Q64, 24c02), or auto to detect
-the chip first. A FILE shorter than the chip is padded with 0xFF; a longer one is refused.
+the chip first; for a name that matches none the nearest names are suggested. A FILE shorter
+than the chip is padded with 0xFF; a longer one is refused.
 
 Options:
   --socket A|B         the socket position (default A)
@@ -158,7 +172,7 @@ Options:
                        the file format (default: by extension: .hex/.ihex Intel HEX,
                        .srec/.s19 S-records, anything else binary)
   --json               print one JSON object with the result on stdout; messages go to stderr
-  --help, -h           this text
+  --help, -h           this text; after a command, that command's help
   --version            the name and version of chipbench-cli
 
 Exit codes:
@@ -171,7 +185,8 @@ Exit codes:
   5  a question was refused (answered no, or not asked without a terminal), or Detect with
      the programmer set to 5 V
 
-MORVA_EMULATOR selects the emulated programmer, as for chipbench.
+MORVA_EMULATOR selects the emulated programmer, as for chipbench (empty counts as unset);
+every command that uses a device then says so on stderr.
 )";
 }
 

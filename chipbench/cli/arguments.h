@@ -29,6 +29,7 @@ struct Arguments {
   std::string name;  // the command word as given
   std::string chip;  // CHIP, or the TEXT of list
   std::string file;
+  std::string topic;  // the command whose help is asked for; empty for the whole program's
   char socket = 'A';
   bool yes = false;
   bool json = false;

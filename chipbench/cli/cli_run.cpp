@@ -10,12 +10,14 @@
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/cli/arguments.h"
 #include "chipbench/cli/chip_names.h"
+#include "chipbench/cli/command_help.h"
 #include "chipbench/cli/console_port.h"
 #include "chipbench/cli/doctor.h"
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/cli/json_object.h"
 #include "chipbench/cli/kept_read.h"
+#include "chipbench/cli/output_file.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/detect.h"
 #include "chipbench/shell/startup/start_up.h"
@@ -69,33 +71,59 @@ Outcome List(const Arguments& arguments, const Console& console) {
   const auto chips = ChipsContaining(arguments.chip);
   Outcome outcome;
   outcome.fields.emplace_back("chips", ListJson(chips));
+  if (chips.empty()) {
+    // A script that filters must not take an empty list for an answer.
+    outcome.code = ExitCode::Usage;
+    outcome.message = "no chip matches \"" + arguments.chip + "\"; 'chipbench-cli list' shows all";
+    console.err << outcome.message << '\n';
+    return outcome;
+  }
   if (arguments.json) return outcome;
+  constexpr const char* kColumns = "%-15s %-22s %-7s %-6s %-4s %2s\n";
   char line[160];
+  // Read by people on a terminal; a pipe gets the rows alone, as scripts cut them.
+  if (console.outIsTerminal) {
+    std::snprintf(line, sizeof line, kColumns, "FAMILY", "NAME", "SIZE", "JEDEC", "ID", "TYPE");
+    console.out << line;
+  }
   for (const ChipLocation& at : chips) {
     const ChipRecord& r = chipAt(at);
     const std::string family(familyLabel(at.family));
-    std::snprintf(line, sizeof line, "%-15s %-22s %-7s %-6s %-4s %2u\n", family.c_str(),
-                  ChipName(r).c_str(), std::string(r.sizeLabel.view()).c_str(),
+    std::snprintf(line, sizeof line, kColumns, family.c_str(), ChipName(r).c_str(),
+                  std::string(r.sizeLabel.view()).c_str(),
                   r.jedecId == 0 ? "-" : HexText(r.jedecId, 6).c_str(),
-                  r.shortId == 0 ? "-" : HexText(r.shortId, 4).c_str(), unsigned{r.chipType});
+                  r.shortId == 0 ? "-" : HexText(r.shortId, 4).c_str(),
+                  std::to_string(r.chipType).c_str());
     console.out << line;
   }
   return outcome;
 }
 
-// The one chip a name stands for; otherwise the candidates are told.
+// The one chip a name stands for; otherwise the candidates are told: the chips an ambiguous
+// name stands for, or those an unknown name may have meant.
 std::optional<ChipLocation> ResolveChip(const std::string& name, Outcome& failure,
                                         std::ostream& err) {
   const auto found = MatchChipName(name);
   if (found.size() == 1) return found[0];
-  const auto candidates = found.empty() ? ChipsContaining(name) : found;
-  failure = Failure(ExitCode::Usage,
-                    found.empty() ? "unknown chip " + name : "ambiguous chip name " + name);
-  err << failure.message
-      << (candidates.empty() ? "; 'chipbench-cli list' shows the names\n" : "; candidates:\n");
+  const auto candidates = found.empty() ? SuggestChips(name) : found;
+  if (!found.empty()) {
+    failure = Failure(ExitCode::Usage, "ambiguous chip name " + name);
+    err << failure.message << "; candidates:\n";
+    for (const ChipLocation& at : candidates) err << "  " << ChipName(chipAt(at)) << '\n';
+  } else if (candidates.empty()) {
+    failure = Failure(ExitCode::Usage, "No chip " + name);
+    err << failure.message << "; 'chipbench-cli list' shows the names\n";
+  } else if (candidates.size() == 1) {
+    failure = Failure(ExitCode::Usage, "No chip " + name + "; did you mean " +
+                                           ChipName(chipAt(candidates[0])) + "?");
+    err << failure.message << '\n';
+  } else {
+    failure = Failure(ExitCode::Usage, "No chip " + name + "; did you mean one of these?");
+    err << failure.message << '\n';
+    for (const ChipLocation& at : candidates) err << "  " << ChipName(chipAt(at)) << '\n';
+  }
   std::string names = "[";
   for (const ChipLocation& at : candidates) {
-    err << "  " << ChipName(chipAt(at)) << '\n';
     if (names.size() > 1) names += ',';
     names += JsonString(ChipName(chipAt(at)));
   }
@@ -238,6 +266,18 @@ Outcome DeviceRun::run() {
     if (!chip) return failure;
   }
   const ImageFormat format = arguments_.format.value_or(FormatForPath(arguments_.file));
+  if (command == Command::Read) {
+    // Before the programmer is touched: a whole chip is never read into a file that cannot be
+    // saved.
+    if (const auto why = WhyNotWritable(arguments_.file)) {
+      Outcome outcome =
+          Failure(ExitCode::Usage, "cannot write \"" + arguments_.file + "\": " + *why +
+                                       "; the chip was not read. Name a file in a folder you "
+                                       "can write to.");
+      console_.err << outcome.message << '\n';
+      return outcome;
+    }
+  }
   LoadedImage image;
   if (command == Command::Write || command == Command::Verify) {
     // Before the programmer is touched: nothing starts on a file that cannot be read whole.
@@ -288,12 +328,15 @@ Outcome DeviceRun::run() {
     KeepReadCopy(ChipName(chipAt({state_.chip.family, state_.chip.position})),
                  {state_.buffers.buffer.get(), state_.chip.chipSize}, console_.err, environment_);
   }
-  if (command == Command::Read && outcome.code == ExitCode::Success &&
-      !SaveImageFile(arguments_.file, format,
-                     {state_.buffers.buffer.get(), state_.chip.chipSize})) {
-    outcome = Failure(ExitCode::Usage, arguments_.file + ": " +
-                                           std::string(CatalogText(TextKey::MSG_FILE_SAVE_FAILED)));
-    console_.err << outcome.message << '\n';
+  if (command == Command::Read && outcome.code == ExitCode::Success) {
+    if (const auto why = SaveImageFile(arguments_.file, format,
+                                       {state_.buffers.buffer.get(), state_.chip.chipSize})) {
+      outcome =
+          Failure(ExitCode::Usage, arguments_.file + ": " +
+                                       std::string(CatalogText(TextKey::MSG_FILE_SAVE_FAILED)) +
+                                       " (" + *why + ")");
+      console_.err << outcome.message << '\n';
+    }
   }
   return finish(std::move(outcome));
 }
@@ -336,7 +379,8 @@ int RunCli(std::span<const std::string> words, const Console& console,
   // With --json every human text goes to stderr, and the JSON object alone to stdout.
   std::ostream& text = arguments.json ? console.err : console.out;
   if (arguments.command == Command::Help) {
-    text << UsageText();
+    text << (arguments.topic.empty() ? std::string(UsageText())
+                                     : CommandHelpText(arguments.topic).value_or(""));
     if (arguments.json) PrintJson(console.out, "help", {});
     return 0;
   }
@@ -347,6 +391,11 @@ int RunCli(std::span<const std::string> words, const Console& console,
     outcome.fields.emplace_back("version", JsonString(CHIPBENCH_RELEASE_VERSION));
     if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
+  }
+  // Every command from here on but list uses a device: a run against the emulator says so, so
+  // that its results never pass for a real chip's.
+  if (console.emulated && arguments.command != Command::List) {
+    console.err << CatalogText(TextKey::STATUS_EMULATED) << '\n';
   }
   Outcome outcome;
   if (arguments.command == Command::Doctor) {

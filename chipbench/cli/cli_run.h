@@ -14,6 +14,8 @@ struct Console {
   std::istream& in;
   bool inIsTerminal = false;
   bool errIsTerminal = false;
+  bool outIsTerminal = false;
+  bool emulated = false;  // MORVA_EMULATOR's devices are in use: said before a device is touched
 };
 
 // Runs one command line (without the program name) and returns the exit code. `environment`

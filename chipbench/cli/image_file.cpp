@@ -2,10 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "chipbench/buffer/binary_file.h"
+#include "chipbench/cli/output_file.h"
 #include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench::cli {
@@ -65,13 +68,21 @@ LoadedImage LoadImageFile(const std::filesystem::path& path, ImageFormat format,
   return image;
 }
 
-bool SaveImageFile(const std::filesystem::path& path, ImageFormat format,
-                   std::span<const std::uint8_t> data) {
-  if (format == ImageFormat::Binary) return WriteFileAtomically(path, data) == SaveResult::Saved;
-  const std::string text =
-      format == ImageFormat::IntelHex ? FormatIntelHex(data) : FormatSRecords(data);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  return WriteFileAtomically(path, {bytes, text.size()}) == SaveResult::Saved;
+std::optional<std::string> SaveImageFile(const std::filesystem::path& path, ImageFormat format,
+                                         std::span<const std::uint8_t> data) {
+  std::string text;
+  if (format != ImageFormat::Binary) {
+    text = format == ImageFormat::IntelHex ? FormatIntelHex(data) : FormatSRecords(data);
+    data = {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+  }
+  errno = 0;
+  if (WriteFileAtomically(path, data) == SaveResult::Saved) return std::nullopt;
+  const int error = errno;
+  // What changed since the check before the read, else the call that failed; a refusal without
+  // a failing call (a folder or a device where the file should be) is named by the check.
+  if (auto reason = WhyNotWritable(path.string())) return reason;
+  if (error != 0) return std::strerror(error);
+  return "not written whole";
 }
 
 }  // namespace chipbench::cli

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,8 +31,10 @@ constexpr std::uint64_t kTextAllowance = 64 * 1024;
 [[nodiscard]] LoadedImage LoadImageFile(const std::filesystem::path& path, ImageFormat format,
                                         std::uint32_t capacity);
 
-// Writes the bytes in the format as a whole new file (see WriteFileAtomically).
-[[nodiscard]] bool SaveImageFile(const std::filesystem::path& path, ImageFormat format,
-                                 std::span<const std::uint8_t> data);
+// Writes the bytes in the format as a whole new file (see WriteFileAtomically). Nothing when
+// saved; otherwise why not, for the user.
+[[nodiscard]] std::optional<std::string> SaveImageFile(const std::filesystem::path& path,
+                                                       ImageFormat format,
+                                                       std::span<const std::uint8_t> data);
 
 }  // namespace chipbench::cli

@@ -10,9 +10,14 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
-  emu::installBackendFromEnvironment();
+  const bool emulated = emu::installBackendFromEnvironment();
   const std::vector<std::string> words(argv + 1, argv + argc);
-  const chipbench::cli::Console console{std::cout, std::cerr, std::cin, isatty(STDIN_FILENO) == 1,
-                                        isatty(STDERR_FILENO) == 1};
+  const chipbench::cli::Console console{std::cout,
+                                        std::cerr,
+                                        std::cin,
+                                        isatty(STDIN_FILENO) == 1,
+                                        isatty(STDERR_FILENO) == 1,
+                                        isatty(STDOUT_FILENO) == 1,
+                                        emulated};
   return chipbench::cli::RunCli(words, console, &std::getenv);
 }

@@ -66,6 +66,7 @@ enum class TextKey : std::uint8_t {
   FW_INSTALLED_LABEL,
   FW_OFFLINE_NOTICE,
   MSG_NO_RESPONSE_HINT,
+  STATUS_EMULATED,
   // Main-window commands
   MSG_VOLTAGE_CHIP_3V3,
   MSG_VOLTAGE_CHIP_5V,

@@ -97,6 +97,10 @@ constexpr TextRow kRows[] = {
       "Get current software from:\n" CHIPBENCH_VENDOR_WEB_ADDRESS "\n\nDEMO version is activated",
       "Najnovija ažuriranja dostupna su na stranici:\n" CHIPBENCH_VENDOR_WEB_ADDRESS
       "\n\nPokrećem DEMO način rada"}},
+    {TextKey::STATUS_EMULATED,
+     BoxKind::None,
+     {"Programator emulowany (MORVA_EMULATOR)", "Emuliertes Programmiergerät (MORVA_EMULATOR)",
+      "Emulated programmer (MORVA_EMULATOR)", "Emulirani programator (MORVA_EMULATOR)"}},
     {TextKey::MSG_VOLTAGE_CHIP_3V3,
      BoxKind::WarningYesNo,
      {"Wybrany układ pracuje z zasilaniem 3,3V\nNa programatorze ustawiono 5V\nCzy mam kontynuować "

@@ -146,4 +146,40 @@ TEST(ParseArguments, TellsJsonAndTheCommandOfARefusal) {
   }
 }
 
+// Both ways of asking for one command's help, wherever --help stands; help of a word that is no
+// command is refused, as the command would be.
+TEST(ParseArguments, HelpOfOneCommand) {
+  const struct {
+    std::vector<std::string> words;
+    std::string topic;  // "" for the whole program's help
+    std::string error;  // "" when the words are taken
+  } cases[] = {
+      {{"--help"}, "", ""},
+      {{"help"}, "", ""},
+      {{"read", "--help"}, "read", ""},
+      {{"--help", "read"}, "read", ""},
+      {{"-h", "erase", "W25Q64"}, "erase", ""},
+      {{"read", "W25Q64", "x.bin", "--help"}, "read", ""},
+      {{"help", "read"}, "read", ""},
+      {{"help", "help"}, "help", ""},
+      {{"help", "erase", "--help"}, "erase", ""},
+      {{"help", "--help"}, "", ""},
+      {{"frob", "--help"}, "", ""},
+      {{"help", "frob"}, "", "unknown command frob"},
+      {{"help", "read", "write"}, "", "wrong number of arguments for help"},
+  };
+  for (const auto& c : cases) {
+    std::string words;
+    for (const std::string& word : c.words) words += word + ' ';
+    SCOPED_TRACE(words);
+    const auto parsed = ParseArguments(c.words);
+    EXPECT_EQ(parsed.error, c.error);
+    if (!c.error.empty()) continue;
+    ASSERT_TRUE(parsed.arguments);
+    EXPECT_EQ(parsed.arguments->command, Command::Help);
+    EXPECT_EQ(parsed.arguments->topic, c.topic);
+    EXPECT_EQ(parsed.arguments->chip, "");
+  }
+}
+
 }  // namespace

@@ -69,4 +69,37 @@ TEST(ChipsContaining, FiltersByAnyPartOfTheName) {
   EXPECT_TRUE(ChipsContaining("zz").empty());
 }
 
+// Typed names that match no chip, as users type them: a swapped pair of digits, a suffix of the
+// maker's, a prefix letter of the maker's, a cut-off name; and names far from every chip.
+TEST(SuggestChips, NearestNamesByStemAndByEditDistance) {
+  const struct {
+    const char* query;
+    std::vector<std::string> suggested;
+  } cases[] = {
+      {"W25Q46", {"W25Q64"}},
+      {"w25q64fv", {"W25Q64"}},
+      {"MX25L6405D", {"MX25L6405"}},
+      {"M95040", {"95040"}},
+      {"AT24C02", {"24C02 (5V)"}},
+      {"W25Q6", {"W25Q64"}},
+      {"24c02 (5", {"24C02 (5V)"}},
+      {"25050", {"25010", "25020", "25040", "25080"}},
+      {"SST25VF04B", {"SST25VF040B"}},
+      {"W99Q99", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Names(SuggestChips(c.query)), c.suggested) << c.query;
+  }
+}
+
+// A short stem is in many names: a few are named, not the catalogue.
+TEST(SuggestChips, AreAFew) {
+  for (const char* query : {"EN25", "25", "x"}) {
+    const auto suggested = SuggestChips(query);
+    EXPECT_FALSE(suggested.empty()) << query;
+    EXPECT_LE(suggested.size(), kMostSuggestions) << query;
+  }
+}
+
 }  // namespace

@@ -49,6 +49,9 @@ std::vector<std::uint8_t> Pattern(std::size_t size) {
   return bytes;
 }
 
+// Said on stderr by every run that uses the emulated programmer.
+const std::string kEmulatorNotice = "Emulated programmer (MORVA_EMULATOR)\n";
+
 class CliEndToEnd : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -179,8 +182,9 @@ const Scenario kScenarios[] = {
     {"bad socket", "", "--socket C blank W25Q64", 2, "", "--socket takes A or B"},
     {"bad format", "", "--format elf read W25Q64 x", 2, "", "--format takes bin, ihex or srec"},
     {"missing operand", "", "read W25Q64", 2, "", "wrong number of arguments for read"},
-    {"unknown chip", "", "blank W99Q99", 2, "", "unknown chip W99Q99"},
-    {"unknown chip near names", "", "blank W25Q6", 2, "", "candidates:\n  W25Q64\n"},
+    {"unknown chip", "", "blank W99Q99", 2, "",
+     "No chip W99Q99; 'chipbench-cli list' shows the names\n"},
+    {"unknown chip near names", "", "blank W25Q6", 2, "", "No chip W25Q6; did you mean W25Q64?\n"},
     {"ambiguous chip", "chip=93C46", "blank 93c46", 2, "",
      "ambiguous chip name 93c46; candidates:\n  93C46 (5V)\n  93C46 (5V) 16-bit\n"},
     {"file longer than chip", "chip=24C02,supply=5", "write 24C02 {dir}/long.bin", 2, "",
@@ -203,7 +207,8 @@ const Scenario kScenarios[] = {
     {"name with double blanks", "chip=93C46,supply=5", "blank '93C46  (5V)'", 0, "Memory is empty.",
      ""},
     {"auto in capitals", "chip=W25X10", "blank AUTO", 0, "Memory is empty.", "chip: W25X10"},
-    {"candidates of a cut-off name", "", "blank '24C02 (5'", 2, "", "candidates:\n  24C02 (5V)\n"},
+    {"candidates of a cut-off name", "", "blank '24C02 (5'", 2, "",
+     "No chip 24C02 (5; did you mean 24C02 (5V)?\n"},
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out) {
@@ -403,7 +408,7 @@ TEST_F(CliEndToEnd, MessagesFollowTheLanguage) {
       "' blank W25X10 2>&1 </dev/null";
   const testsupport::CommandOutcome run = testsupport::RunCommand(command);
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.output, "Speicher ist leer.\n");
+  EXPECT_EQ(run.output, "Emuliertes Programmiergerät (MORVA_EMULATOR)\nSpeicher ist leer.\n");
 }
 
 // Every successful read leaves a copy in the state folder unless the user said otherwise; a copy
@@ -437,11 +442,13 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
         Cli("chip=24C02,supply=5,fill=pattern", "read 24C02 {dir}/kept.bin", c.environment);
     EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
     EXPECT_EQ(ReadText(folder_ / "kept.bin").size(), 256U) << c.name;
+    ASSERT_TRUE(run.err.starts_with(kEmulatorNotice)) << c.name << ": " << run.err;
+    const std::string said = run.err.substr(kEmulatorNotice.size());
     if (*c.inErr == '\0') {
-      EXPECT_EQ(run.err, "") << c.name;
+      EXPECT_EQ(said, "") << c.name;
     } else {
-      EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.name << ": " << run.err;
-      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.name << ": " << run.err;
+      EXPECT_NE(said.find(c.inErr), std::string::npos) << c.name << ": " << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
     }
     if (*c.folder == '\0') continue;
     std::vector<fs::path> copies;
@@ -456,6 +463,145 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
   EXPECT_FALSE(fs::exists(folder_ / "keep-conf/.local/state")) << "off in the file";
   EXPECT_FALSE(fs::exists("rel-state")) << "a relative state home is ignored";
   EXPECT_TRUE(fs::is_empty(folder_ / "open-state/chipbench/reads")) << "a folder others may write";
+}
+
+// A read into a path that cannot be written once read the whole chip first and then failed
+// without a reason. It is refused before the programmer is touched (the emulator's trace of
+// every byte stays empty), in the system's words.
+TEST_F(CliEndToEnd, ReadRefusesAFileThatCannotBeWrittenBeforeTouchingTheProgrammer) {
+  std::ofstream(folder_ / "a-file") << "x";
+  const struct {
+    const char* arguments;
+    const char* inErr;
+  } cases[] = {
+      {"read W25X10 /nonexistent/x.bin",
+       "cannot write \"/nonexistent/x.bin\": folder /nonexistent: No such file or directory; the "
+       "chip was not read."},
+      {"read auto /nonexistent/x.bin", "No such file or directory; the chip was not read."},
+      {"read W25X10 .", "cannot write \".\": Is a directory;"},
+      {"read W25X10 ''", "cannot write \"\": the file name is empty;"},
+      {"read W25X10 {dir}", "Is a directory;"},
+      {"read W25X10 {dir}/a-file/x.bin", "Not a directory;"},
+      {"read W25X10 /dev/full", "not a regular file;"},
+      {"--json read W25X10 /nonexistent/x.bin", "No such file or directory;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const fs::path trace = folder_ / "trace";
+    fs::remove(trace);
+    const Result run = Cli("chip=W25X10,fill=pattern,trace=" + trace.string(), c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Read the data finished."), std::string::npos) << run.err;
+    EXPECT_EQ(fs::exists(trace) ? fs::file_size(trace) : 0U, 0U);
+  }
+}
+
+// A mistyped name gets the nearest names, for every command that takes a chip.
+TEST_F(CliEndToEnd, AMistypedChipNameGetsTheNearestNames) {
+  const struct {
+    const char* arguments;
+    const char* err;
+  } cases[] = {
+      {"blank W25Q46", "No chip W25Q46; did you mean W25Q64?\n"},
+      {"erase W25Q64FV --yes", "No chip W25Q64FV; did you mean W25Q64?\n"},
+      {"read MX25L6405D {dir}/suggested.bin", "No chip MX25L6405D; did you mean MX25L6405?\n"},
+      {"write M95040 {dir}/25040.bin", "No chip M95040; did you mean 95040?\n"},
+      {"verify w25q46 {dir}/w25x10.bin", "No chip w25q46; did you mean W25Q64?\n"},
+      {"blank 25050",
+       "No chip 25050; did you mean one of these?\n  25010\n  25020\n  25040\n  25080\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result run = Cli("chip=W25Q64", c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, kEmulatorNotice + c.err);
+  }
+  const nlohmann::json result = OneObject(Cli("", "blank W25Q46 --json").out);
+  ASSERT_TRUE(result.is_object());
+  EXPECT_EQ(result["candidates"], nlohmann::json::array({"W25Q64"}));
+  EXPECT_EQ(result["message"], "No chip W25Q46; did you mean W25Q64?");
+}
+
+// A filter that matches nothing is an error a script sees, not an empty success.
+TEST_F(CliEndToEnd, ListSaysWhenNoChipMatches) {
+  const Result run = Cli("", "list m95");
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "no chip matches \"m95\"; 'chipbench-cli list' shows all\n");
+  const Result json = Cli("", "list m95 --json");
+  EXPECT_EQ(json.exitCode, 2);
+  const nlohmann::json result = OneObject(json.out);
+  ASSERT_TRUE(result.is_object()) << json.out;
+  EXPECT_EQ(result["chips"], nlohmann::json::array());
+  EXPECT_EQ(result["exit_code"], 2);
+}
+
+// Read by a person on a terminal, the list has a header; through a pipe it has none (above).
+TEST_F(CliEndToEnd, ListHasAHeaderOnATerminal) {
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "script(1) is not installed";
+  const testsupport::CommandOutcome run = testsupport::RunCommand(
+      "env LANG=C script -qec \"'" CHIPBENCH_CLI_BINARY "' list w25q64\" /dev/null </dev/null");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.output,
+            "FAMILY          NAME                   SIZE    JEDEC  ID   TYPE\r\n"
+            "Flash W25...    W25Q64                 8 MB    EF4017 EF16  4\r\n");
+}
+
+// "help read", "read --help" and "--help read" give read's own help; help of a word that is no
+// command is refused.
+TEST_F(CliEndToEnd, HelpOfOneCommand) {
+  const Result asked = Cli("", "help read");
+  EXPECT_EQ(asked.exitCode, 0);
+  EXPECT_TRUE(asked.out.starts_with("Usage: chipbench-cli [OPTIONS] read CHIP FILE\n"))
+      << asked.out;
+  EXPECT_NE(asked.out.find("  --format bin|ihex|srec"), std::string::npos);
+  EXPECT_NE(asked.out.find("Example:\n  chipbench-cli read W25Q64 backup.bin\n"),
+            std::string::npos);
+  for (const char* arguments : {"read --help", "--help read", "read W25Q64 x.bin -h"}) {
+    const Result run = Cli("", arguments);
+    EXPECT_EQ(run.exitCode, 0) << arguments;
+    EXPECT_EQ(run.out, asked.out) << arguments;
+  }
+  const Result unknown = Cli("", "help frob");
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.err.find("unknown command frob"), std::string::npos) << unknown.err;
+  EXPECT_NE(Cli("", "help").out.find("  help [COMMAND]"), std::string::npos);
+}
+
+// A write to the emulator once passed for a real one. Every command that uses a device says
+// once that it is emulated; MORVA_EMULATOR set but empty, or malformed, is the real bus (where
+// nothing has the ID 0000:0000).
+TEST_F(CliEndToEnd, SaysOnceThatTheProgrammerIsEmulated) {
+  const struct {
+    const char* setting;
+    const char* arguments;
+    int exitCode;
+    long notices;
+  } cases[] = {
+      {"chip=W25X10", "blank W25X10", 0, 1},
+      {"chip=W25X10", "write W25X10 {dir}/w25x10.bin", 0, 1},
+      {"chip=W25X10", "--json blank W25X10", 0, 1},
+      {"devices=none", "version", 4, 1},
+      {"chip=W25X10", "doctor", 0, 1},
+      {"chip=W25X10", "list w25x10", 0, 0},
+      {"chip=W25X10", "--help", 0, 0},
+      {"", "version", 4, 0},
+      {"", "blank W25Q64", 4, 0},
+      {"chip=nothing", "version", 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + " " + c.arguments);
+    const Result run = Cli(c.setting, c.arguments, "CHIPBENCH_USB_IDS=0000:0000");
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    long notices = 0;
+    for (std::size_t at = 0; (at = run.err.find(kEmulatorNotice, at)) != std::string::npos;
+         at += kEmulatorNotice.size()) {
+      ++notices;
+    }
+    EXPECT_EQ(notices, c.notices) << run.err;
+    EXPECT_EQ(run.out.find("Emulated"), std::string::npos) << run.out;
+  }
 }
 
 // The largest chip, once: a whole 16 MiB read into a file.

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using chipbench::ImageFormat;
 using chipbench::cli::LargestTextImage;
 using chipbench::cli::LoadImageFile;
+using chipbench::cli::SaveImageFile;
 
 constexpr std::uint32_t kLargestChip = 16 * 1024 * 1024;
 
@@ -75,6 +76,30 @@ TEST_F(ImageFile, RefusesWhatIsNoRegularFile) {
     EXPECT_FALSE(image.ok) << path;
     EXPECT_EQ(image.error, path.string() + ": Can not read file.");
   }
+}
+
+// A save that fails after the check says why, in the system's words.
+TEST_F(ImageFile, ASaveThatFailsSaysWhy) {
+  const std::uint8_t bytes[4] = {1, 2, 3, 4};
+  const struct {
+    fs::path path;
+    const char* why;
+  } cases[] = {
+      {folder_ / "missing" / "x.bin", "No such file or directory"},
+      {folder_, "Is a directory"},
+      {"/dev/full", "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    for (const ImageFormat format :
+         {ImageFormat::Binary, ImageFormat::IntelHex, ImageFormat::SRecord}) {
+      const auto why = SaveImageFile(c.path, format, bytes);
+      ASSERT_TRUE(why) << c.path;
+      EXPECT_NE(why->find(c.why), std::string::npos) << c.path << ": " << *why;
+    }
+  }
+  EXPECT_EQ(SaveImageFile(folder_ / "saved.hex", ImageFormat::IntelHex, bytes), std::nullopt);
+  EXPECT_EQ(LoadImageFile(folder_ / "saved.hex", ImageFormat::IntelHex, 4).data,
+            std::vector<std::uint8_t>(std::begin(bytes), std::end(bytes)));
 }
 
 }  // namespace

@@ -175,6 +175,25 @@ TEST(Environment, BadVariableIsReportedAndNotUsed) {
   EXPECT_NE(said.find("not used"), std::string::npos);
 }
 
+// Set but empty counts as unset, silently; only a setting with keys emulates.
+TEST(Environment, EmptyIsUnset) {
+  const struct {
+    const char* value;  // nullptr: unset
+    bool emulates;
+  } cases[] = {{nullptr, false}, {"", false}, {"chip=W25Q64", true}};
+  for (const auto& c : cases) {
+    if (c.value == nullptr) {
+      ::unsetenv("MORVA_EMULATOR");
+    } else {
+      ::setenv("MORVA_EMULATOR", c.value, 1);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(backendFromEnvironment() != nullptr, c.emulates) << (c.value ? c.value : "unset");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+  ::unsetenv("MORVA_EMULATOR");
+}
+
 EmulatedBackend make(const char* setting) {
   std::string error;
   auto config = parseConfig(setting, error);

@@ -101,6 +101,37 @@ TEST(StartUp, WithAProgrammerTheTitleIsPlainAndNothingIsSaid) {
   EXPECT_NE(shell.state.programmer.deviceHandle, d2xx::kNoHandle);
 }
 
+// Under the emulator the status bar says so, in every language, with a programmer or without;
+// the title keeps its text. Real devices leave the status bar alone.
+TEST(StartUp, TheEmulatorIsSaidInTheStatusBar) {
+  const struct {
+    const char* devices;
+    bool emulated;
+    const char* titleSuffix;
+  } cases[] = {{"devices=programmer", true, ""},
+               {"devices=none", true, "   -   DEMO"},
+               {"devices=programmer", false, ""}};
+  const std::uint16_t identifiers[] = {0x0415, 0x0407, 0x0409, 0x041A};
+  for (const auto& c : cases) {
+    for (std::uint16_t identifier : identifiers) {
+      SCOPED_TRACE(std::string(c.devices) + (c.emulated ? " emulated " : " real ") +
+                   std::to_string(identifier));
+      testsupport::installEmulator(c.devices);
+      AppState state;
+      state.emulated = c.emulated;
+      testsupport::RecordingPort ui;
+      ASSERT_TRUE(StartUp(state, ui, identifier));
+      ConnectProgrammer(state, ui, testsupport::kNoUpdateServer);
+      const Language language = LanguageFromIdentifier(identifier);
+      EXPECT_EQ(ui.status[StatusPart::Message],
+                c.emulated ? CatalogText(TextKey::STATUS_EMULATED, language) : "");
+      EXPECT_EQ(ui.title, Caption(language) + c.titleSuffix);
+      ShutDown(state, ui);
+    }
+  }
+  SetCurrentLanguage(Language::English);
+}
+
 TEST(StartUp, BothImagesAreErasedUpToTheCapacityAndTheByteAfterIsZero) {
   Shell shell;
   const ChipBuffers& buffers = shell.state.buffers;

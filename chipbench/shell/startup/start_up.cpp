@@ -14,6 +14,7 @@
 #include "chipbench/shell/window/enabling_rules.h"
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/texts/current_language.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 
@@ -45,6 +46,8 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   ApplyEnablingRules(state, ui, false);
   ui.setText(ControlId::FilePath, kNothingToShow);
   ui.setText(ControlId::CrcValue, kNothingToShow);
+  // In view from the first paint, behind the search's messages too; the title keeps its text.
+  if (state.emulated) ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_EMULATED));
   return true;
 }
 

@@ -10,7 +10,8 @@
 namespace chipbench {
 
 // Everything before the programmer is looked for: socket position, language and texts,
-// the family list, the two images and the enabling rules. False when the images cannot be
+// the family list, the two images and the enabling rules; under the emulator, the status bar
+// says so. False when the images cannot be
 // allocated; the user has been told and the program should end.
 [[nodiscard]] bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
 

@@ -120,9 +120,11 @@ struct AppState {
   bool shutDown = false;
   std::string updateUrl;            // where the window's update check asks; kept for a new search
   bool updateCheckStarted = false;  // once a run, whichever search found the programmer
-  Workers workers;                  // chip operations and Detect steps
-  Workers updateCheck;              // apart, since nothing but shut-down waits for it
-  Workers search;  // the programmer search at start-up; only shut-down waits for it
+  // MORVA_EMULATOR's devices stand in for USB ones; the user is told.
+  bool emulated = false;
+  Workers workers;      // chip operations and Detect steps
+  Workers updateCheck;  // apart, since nothing but shut-down waits for it
+  Workers search;       // the programmer search at start-up; only shut-down waits for it
   std::atomic<bool> updateCancelled{false};
 };
 

@@ -1,0 +1,111 @@
+#include "chipbench/cli/command_help.h"
+
+#include <array>
+#include <cstdint>
+
+namespace chipbench::cli {
+
+namespace {
+
+enum Option : std::uint8_t {
+  kSocket = 1U << 0U,
+  kYes = 1U << 1U,
+  kFormat = 1U << 2U,
+  kJson = 1U << 3U,
+};
+
+struct OptionHelp {
+  Option option;
+  std::string_view text;
+};
+
+constexpr std::array kOptions{
+    OptionHelp{kSocket, "  --socket A|B         the socket position (default A)\n"},
+    OptionHelp{kYes,
+               "  --yes, -y            answer the voltage and erase questions with yes; without "
+               "it they are\n"
+               "                       asked when stdin and stderr are terminals, and refused "
+               "otherwise\n"},
+    OptionHelp{kFormat,
+               "  --format bin|ihex|srec\n"
+               "                       the file format (default: by extension: .hex/.ihex Intel "
+               "HEX,\n"
+               "                       .srec/.s19 S-records, anything else binary)\n"},
+    OptionHelp{kJson,
+               "  --json               print one JSON object with the result on stdout; messages "
+               "go to stderr\n"},
+};
+
+constexpr std::string_view kChip =
+    "CHIP is a catalogue name or its first word, in any case (W25Q64, 24c02), or auto to detect\n"
+    "the chip first; 'chipbench-cli list' shows the names.\n";
+
+struct CommandHelp {
+  std::string_view word;
+  std::string_view synopsis;
+  std::string_view what;  // one or more lines, each ending in a newline
+  unsigned options;
+  std::string_view example;
+};
+
+constexpr std::array kHelp{
+    CommandHelp{"list", "list [TEXT]",
+                "The chip catalogue: family, name, size, JEDEC ID, short ID and type, under a\n"
+                "header line on a terminal. TEXT keeps the names that contain it, in any case; a\n"
+                "TEXT that no name contains is an error (exit 2).\n",
+                kJson, "chipbench-cli list w25q"},
+    CommandHelp{"detect", "detect",
+                "Identifies the chip in the socket by its JEDEC ID, then by its short ID. The\n"
+                "programmer must be set to 3.3 V.\n",
+                kSocket | kJson, "chipbench-cli detect"},
+    CommandHelp{"read", "read CHIP FILE",
+                "Reads the whole chip into FILE, which is checked before the chip is read: its\n"
+                "folder must exist and be writable, and it must not be a folder.\n",
+                kSocket | kYes | kFormat | kJson, "chipbench-cli read W25Q64 backup.bin"},
+    CommandHelp{"write", "write CHIP FILE",
+                "Programs FILE into the chip, then verifies it. A FILE shorter than the chip is\n"
+                "padded with 0xFF; a longer one is refused.\n",
+                kSocket | kYes | kFormat | kJson, "chipbench-cli --yes write W25Q64 firmware.hex"},
+    CommandHelp{"verify", "verify CHIP FILE",
+                "Compares the chip with FILE and names the first difference and how many bytes\n"
+                "differ (exit 1 when they differ).\n",
+                kSocket | kYes | kFormat | kJson, "chipbench-cli verify 24C02 eeprom.bin"},
+    CommandHelp{"blank", "blank CHIP",
+                "Checks that the chip is erased (exit 1 when a byte is not 0xFF).\n",
+                kSocket | kYes | kJson, "chipbench-cli blank W25Q64"},
+    CommandHelp{"erase", "erase CHIP", "Erases the chip, after a question that --yes answers.\n",
+                kSocket | kYes | kJson, "chipbench-cli erase W25Q64 --yes"},
+    CommandHelp{"version", "version", "The programmer's firmware version.\n", kJson,
+                "chipbench-cli version"},
+    CommandHelp{"doctor", "doctor",
+                "Every USB device of the ID list: where it is, its driver, access, and whether\n"
+                "it answers as the programmer (exit 0 when a usable one answered, 4 when none,\n"
+                "2 for a malformed device setting); with --json one object for a bug report.\n",
+                kJson, "chipbench-cli doctor --json"},
+    CommandHelp{"help", "help [COMMAND]",
+                "The help of COMMAND, as 'chipbench-cli COMMAND --help' gives it; without\n"
+                "COMMAND, the help of the whole program.\n",
+                0U, "chipbench-cli help read"},
+};
+
+}  // namespace
+
+std::optional<std::string> CommandHelpText(std::string_view command) {
+  for (const CommandHelp& help : kHelp) {
+    if (help.word != command) continue;
+    std::string text = "Usage: chipbench-cli [OPTIONS] ";
+    text.append(help.synopsis).append("\n\n").append(help.what);
+    if (help.synopsis.find("CHIP") != std::string_view::npos) text.append("\n").append(kChip);
+    if (help.options != 0U) {
+      text += "\nOptions:\n";
+      for (const OptionHelp& option : kOptions) {
+        if ((help.options & option.option) != 0U) text += option.text;
+      }
+    }
+    text.append("\nExample:\n  ").append(help.example).append("\n");
+    return text;
+  }
+  return std::nullopt;
+}
+
+}  // namespace chipbench::cli
