@@ -171,6 +171,11 @@ void MainWindow::connectHexView() {
       hexView_->openEditor(row, column, QString::fromStdString(*text));
     }
   });
+  connect(hexView_, &HexViewWidget::caretEditRequested, this, [this] {
+    if (const auto cell = BeginCaretEdit(state_, *this)) {
+      hexView_->openEditor(cell->row, cell->column, QString::fromStdString(cell->text));
+    }
+  });
   connect(hexView_, &HexViewWidget::editCommitted, this,
           [this](const QString& text) { CommitCellEdit(state_, *this, text.toStdString()); });
   connect(hexView_, &HexViewWidget::editCancelled, this, [this] { CancelCellEdit(state_); });
