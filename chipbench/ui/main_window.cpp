@@ -410,6 +410,10 @@ void MainWindow::onScrollAction(int action) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   hexView_->commitOpenEditor();
+  if (!state_.shutDown && !MayCloseWindow(state_, *this)) {
+    event->ignore();
+    return;
+  }
   // Gone from the screen at once, even while shut-down waits for a worker's last device call.
   hide();
   ShutDown(state_, *this);

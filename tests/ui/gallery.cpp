@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -37,6 +39,7 @@
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
+#include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/main_window.h"
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
@@ -68,13 +71,13 @@ QPixmap WithDialogOver(QWidget& window, QWidget& dialog) {
 
 // A Read on a slow modelled link: the window with the progress dialog half-way, with the
 // result message, and with the chip's contents.
-void SaveRead(ui::MainWindow& window, const QString& folder) {
+void SaveRead(ui::MainWindow& window, const QString& folder, const QString& suffix) {
   QTimer poll;
   bool progressSaved = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      WithDialogOver(window, *box).save(folder + "/read-done.png");
+      WithDialogOver(window, *box).save(folder + "/read-done" + suffix);
       box->accept();
       return;
     }
@@ -83,12 +86,27 @@ void SaveRead(ui::MainWindow& window, const QString& folder) {
         progress->bar()->value() < progress->bar()->maximum() / 2) {
       return;
     }
-    WithDialogOver(window, *progress).save(folder + "/read-progress.png");
+    WithDialogOver(window, *progress).save(folder + "/read-progress" + suffix);
     progressSaved = true;
   });
   poll.start(20);
   window.action(CommandId::Read)->trigger();
-  Save(window, folder + "/read-after.png");
+  Save(window, folder + "/read-after" + suffix);
+}
+
+// Enter after the arrows moved the selection: the editor opens over the byte the status bar
+// names.
+void SaveCaretEdit(AppState& state, ui::MainWindow& window, const QString& path) {
+  PressHexCell(state, window, 2, 1, false);
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window.hexView(), &press);
+  }
+  Save(window, path);
+  if (QLineEdit* editor = window.hexView()->editor()) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor, &escape);
+  }
 }
 
 // A few kept reads in a folder of the gallery's own, so the Recent reads list has lines.
@@ -201,12 +219,17 @@ int main(int argc, char* argv[]) {
     Save(about, folder + "/about" + suffix);
     SaveMessage(&window, TextKey::MSG_VOLTAGE_CHIP_5V, folder + "/question" + suffix);
     SaveMessage(&window, TextKey::MSG_FILE_INVALID, folder + "/error" + suffix);
+    SaveMessage(&window, TextKey::MSG_SAVE_CHANGES, folder + "/save-changes" + suffix);
+    SaveCaretEdit(state, window, folder + "/edit-caret" + suffix);
+    ForgetDifferences(state, window);
   }
 
-  SwitchLanguage(window, Language::English);
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(1);
   window.combo(ControlId::ChipCombo)->setCurrentIndex(10);  // 24C512, the emulated chip
-  SaveRead(window, folder);
+  for (const auto& [language, name] : {languages[0], languages[2]}) {
+    SwitchLanguage(window, language);
+    SaveRead(window, folder, QStringLiteral("-%1.png").arg(QLatin1String(name)));
+  }
   ShutDown(state, window);
   return 0;
 }

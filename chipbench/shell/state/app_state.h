@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/discovery.h"
 #include "chipbench/shell/state/workers.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 
@@ -83,8 +85,9 @@ struct EditState {
   std::optional<DifferenceMarks> marks;
   std::optional<SearchPattern> lastPattern;
   std::optional<LastFindFields> lastFind;
-  bool keepReads = true;   // a copy of every successful Read goes to the kept reads
-  std::string lastFolder;  // of Open and Save as, remembered across runs
+  bool unsavedChanges = false;  // the buffer changed since the last Open, Save as or Read
+  bool keepReads = true;        // a copy of every successful Read goes to the kept reads
+  std::string lastFolder;       // of Open and Save as, remembered across runs
 };
 
 // The selected chip, copied from its catalogue record.
@@ -96,6 +99,12 @@ struct SelectedChip {
   std::uint32_t chipSize = 0;
   // A chip whose bytes the view shows: the editing commands need one.
   [[nodiscard]] bool shown() const { return family != 0 && chipSize != 0; }
+};
+
+// The status bar's message: what it says and the words for it in the current language.
+struct StatusMessage {
+  TextKey key;
+  std::function<std::string()> words;
 };
 
 // One instance for the run. The user-interface language lives in CurrentLanguage(), which the
@@ -111,6 +120,7 @@ struct AppState {
   std::uint16_t detectedId = 0;
   // What the last read-back pass (Verify, Blank check, the verify after Program) found.
   Comparison comparison;
+  std::optional<StatusMessage> statusMessage;
   bool detecting = false;  // a Detect step runs: no other device command may start
   bool searching = false;  // the programmer is looked for: no device command may start
   bool shutDown = false;
