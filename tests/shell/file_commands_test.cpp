@@ -361,7 +361,7 @@ TEST_F(FileCommands, ClosingWithUnsavedChangesAsksFirst) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(saved);
-    Shell shell("devices=programmer");
+    Shell shell("devices=programmer,supply=5,chip=24C02");
     shell.choose("24C02");
     c.act(shell);
     shell.ui.messages.clear();

@@ -89,14 +89,14 @@ TEST(Operations, ProgressEndsFullAndNeverMovesBack) {
   EXPECT_EQ(positions.back(), shell.ui.progressMaximum);
   // Only what the bar can show is handed over, not every one of the steps.
   EXPECT_LE(positions.size(), 600U);
-  ASSERT_EQ(shell.ui.progressFigures.size(), positions.size() + 1);
+  ASSERT_EQ(shell.ui.progressFigures.size(), positions.size());
   EXPECT_EQ(shell.ui.progressFigures.front(), "0% · 0 B of 8 MiB");
   EXPECT_EQ(shell.ui.progressFigures.back(), "100% · 8 MiB of 8 MiB");
 }
 
 // The steps stand for the operation's bytes, and the time left follows the rate so far.
 TEST(Operations, ProgressFiguresTellBytesAndTimeLeft) {
-  struct DirectPort : RecordingPort {
+  struct DirectPort : testsupport::RecordingPort {
     bool runOnUiThread(const std::function<void()>& task) override {
       task();
       return true;

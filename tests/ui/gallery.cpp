@@ -82,7 +82,8 @@ void SaveRead(ui::MainWindow& window, const QString& folder, const QString& suff
       return;
     }
     ui::ProgressDialogWidget* progress = window.progressDialog();
-    if (progressSaved || progress == nullptr ||
+    // Until the worker sets the range the bar's maximum is 1, and half of it nothing.
+    if (progressSaved || progress == nullptr || progress->bar()->maximum() <= 1 ||
         progress->bar()->value() < progress->bar()->maximum() / 2) {
       return;
     }
@@ -190,7 +191,7 @@ int main(int argc, char* argv[]) {
                    {Language::English, "en"},
                    {Language::Croatian, "hr"}};
   for (const auto& [language, name] : languages) {
-    SwitchLanguage(window, language);
+    SwitchLanguage(state, window, language);
     const QString suffix = QStringLiteral("-%1.png").arg(QLatin1String(name));
     ForgetDifferences(state, window);
     Save(window, folder + "/main" + suffix);
@@ -227,7 +228,7 @@ int main(int argc, char* argv[]) {
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(1);
   window.combo(ControlId::ChipCombo)->setCurrentIndex(10);  // 24C512, the emulated chip
   for (const auto& [language, name] : {languages[0], languages[2]}) {
-    SwitchLanguage(window, language);
+    SwitchLanguage(state, window, language);
     SaveRead(window, folder, QStringLiteral("-%1.png").arg(QLatin1String(name)));
   }
   ShutDown(state, window);
