@@ -120,7 +120,7 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
     long seconds;
   } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000},
                {"W25Q64", 8 << 20, 0xFF, 1'765'090'000},
-               {"AT28C256 (5V)", 32768, 0x00, 1'765'190'000}};
+               {"24C02 (5V)", 256, 0x00, 1'765'190'000}};
   for (const auto& read : reads) {
     const std::vector<std::uint8_t> image(read.size, read.fill);
     const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(read.seconds));
