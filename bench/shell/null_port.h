@@ -38,6 +38,7 @@ class NullPort final : public UiPort {
   void setProgressLabel(std::string_view) override {}
   void setProgressRange(std::uint32_t) override {}
   void setProgressPosition(std::uint32_t) override {}
+  void setProgressFigures(std::string_view) override {}
   void closeProgressDialog() override {}
   bool runOnUiThread(const std::function<void()>& task) override {
     task();

@@ -78,8 +78,9 @@ void ConsolePort::setProgressPosition(std::uint32_t position) {
   const std::uint64_t done =
       static_cast<std::uint64_t>(position) * progressBytes_ / progressMaximum_;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - progressStart_;
-  err_ << '\r' << ProgressLine(progressLabel_, done, progressBytes_, elapsed.count()) << "\x1b[K"
-       << std::flush;
+  err_ << '\r'
+       << ProgressLine(progressLabel_, done, progressBytes_, elapsed.count(), TerminalColumns())
+       << "\x1b[K" << std::flush;
   lineDrawn_ = true;
 }
 

@@ -41,6 +41,8 @@ class ConsolePort final : public UiPort {
   void setProgressLabel(std::string_view text) override;
   void setProgressRange(std::uint32_t maximum) override;
   void setProgressPosition(std::uint32_t position) override;
+  // The console's bar says its bytes itself.
+  void setProgressFigures(std::string_view /*text*/) override {}
   void closeProgressDialog() override;
   bool runOnUiThread(const std::function<void()>& task) override { return gate_.run(task); }
   void stopUiCalls() override { gate_.close(); }

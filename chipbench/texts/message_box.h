@@ -9,13 +9,19 @@
 namespace chipbench {
 
 enum class BoxKind : std::uint8_t {
-  None,          // the text is not a message of its own
-  Plain,         // no icon, OK
-  Error,         // error icon, OK
-  Warning,       // warning icon, OK
-  Information,   // information icon, OK
-  WarningYesNo,  // warning icon, Yes and No
+  None,               // the text is not a message of its own
+  Plain,              // no icon, OK
+  Error,              // error icon, OK
+  Warning,            // warning icon, OK
+  Information,        // information icon, OK
+  WarningYesNo,       // warning icon, Yes and No
+  SaveDiscardCancel,  // warning icon, Save, Discard and Cancel
 };
+
+// A box that asks rather than tells: its answer matters.
+[[nodiscard]] constexpr bool IsQuestion(BoxKind box) {
+  return box == BoxKind::WarningYesNo || box == BoxKind::SaveDiscardCancel;
+}
 
 // Shows a message box and returns when the user has closed it.
 using MessageFunction =

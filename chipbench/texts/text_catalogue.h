@@ -171,10 +171,17 @@ enum class TextKey : std::uint8_t {
   RECENT_EMPTY,
   RECENT_FOLDER,
   MSG_IMAGE_FILE_REFUSED,
+  // Leaving with unsaved changes, a file without a chip, the progress figures
+  MSG_SAVE_CHANGES,
+  BUTTON_SAVE,
+  BUTTON_DISCARD,
+  STATUS_CHIP_NEEDED,
+  PROGRESS_AMOUNT,
+  PROGRESS_TIME_LEFT,
 };
 
 inline constexpr std::size_t kTextKeyCount =
-    static_cast<std::size_t>(TextKey::MSG_IMAGE_FILE_REFUSED) + 1;
+    static_cast<std::size_t>(TextKey::PROGRESS_TIME_LEFT) + 1;
 
 // The text of a key in the current language.
 [[nodiscard]] std::string_view CatalogText(TextKey key);

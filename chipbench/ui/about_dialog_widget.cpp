@@ -7,7 +7,7 @@
 namespace chipbench::ui {
 
 AboutDialogWidget::AboutDialogWidget(const AboutTexts& texts, QWidget* parent)
-    : ModalDialog(parent) {
+    : ModalDialog(parent, Escape::Ignored) {
   setWindowTitle(QString::fromStdString(texts.caption));
   auto* text = new QLabel(QString::fromStdString(texts.text), this);
   text->setAlignment(Qt::AlignCenter);

@@ -19,7 +19,7 @@ QString Text(const std::string& text) {
 }  // namespace
 
 FillDialogWidget::FillDialogWidget(FillDialog& dialog, QWidget* parent)
-    : ModalDialog(parent), dialog_(dialog) {
+    : ModalDialog(parent, Escape::Ignored), dialog_(dialog) {
   const FillDialogTexts texts = dialog.texts();
   const FillFields fields = dialog.initialFields();
   setWindowTitle(Text(texts.caption));

@@ -20,10 +20,6 @@ QString Text(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-bool IsByteColumn(int column) {
-  return column >= 1 && column <= static_cast<int>(kBytesPerRow);
-}
-
 // Red over whatever lies below, so a differing byte shows on light and dark bases alike.
 const QColor kDifferenceTint(230, 40, 0, 110);
 
@@ -306,10 +302,8 @@ void HexViewWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_F2:
-      if (row >= 0 && IsByteColumn(currentColumn())) {
-        return emit editRequested(row, currentColumn());
-      }
-      break;
+      // Not the table's current cell: that stays where the pointer last pressed.
+      return emit caretEditRequested();
     default:
       break;
   }

@@ -47,6 +47,8 @@ class HexViewWidget final : public QTableWidget {
   void cellPressed(int row, int column, bool extend);
   void cellDragged(int row, int column);
   void editRequested(int row, int column);
+  // Enter or F2: the edit of the selected byte, which the shell knows.
+  void caretEditRequested();
   void editCommitted(const QString& text);
   void editCancelled();
   void scrollRequested(chipbench::ScrollRequest request);

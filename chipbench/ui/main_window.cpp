@@ -172,6 +172,11 @@ void MainWindow::connectHexView() {
       hexView_->openEditor(row, column, QString::fromStdString(*text));
     }
   });
+  connect(hexView_, &HexViewWidget::caretEditRequested, this, [this] {
+    if (const auto cell = BeginCaretEdit(state_, *this)) {
+      hexView_->openEditor(cell->row, cell->column, QString::fromStdString(cell->text));
+    }
+  });
   connect(hexView_, &HexViewWidget::editCommitted, this,
           [this](const QString& text) { CommitCellEdit(state_, *this, text.toStdString()); });
   connect(hexView_, &HexViewWidget::editCancelled, this, [this] { CancelCellEdit(state_); });
@@ -407,6 +412,10 @@ void MainWindow::onScrollAction(int action) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   hexView_->commitOpenEditor();
+  if (!state_.shutDown && !MayCloseWindow(state_, *this)) {
+    event->ignore();
+    return;
+  }
   // Gone from the screen at once, even while shut-down waits for a worker's last device call.
   hide();
   ShutDown(state_, *this);

@@ -79,6 +79,7 @@ class MainWindow final : public QMainWindow, public UiPort {
   void setProgressLabel(std::string_view text) override;
   void setProgressRange(std::uint32_t maximum) override;
   void setProgressPosition(std::uint32_t position) override;
+  void setProgressFigures(std::string_view text) override;
   void closeProgressDialog() override;
   bool runOnUiThread(const std::function<void()>& task) override;
   void stopUiCalls() override;

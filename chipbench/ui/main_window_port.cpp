@@ -193,8 +193,18 @@ QWidget* MainWindow::dialogOwner() {
 
 Answer MainWindow::showMessage(const Message& message) {
   const int answer = MessageBoxFor(message, dialogOwner())->exec();
-  if (message.box != BoxKind::WarningYesNo) return Answer::Ok;
-  return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
+  switch (answer) {
+    case QMessageBox::Yes:
+    case QMessageBox::Save:
+      return Answer::Yes;
+    case QMessageBox::No:
+    case QMessageBox::Discard:
+      return Answer::No;
+    case QMessageBox::Cancel:
+      return Answer::Cancel;
+    default:
+      return IsQuestion(message.box) ? Answer::Cancel : Answer::Ok;
+  }
 }
 
 std::optional<std::string> MainWindow::askFileName(const FileDialogRequest& request) {
@@ -247,6 +257,10 @@ void MainWindow::setProgressRange(std::uint32_t maximum) {
 
 void MainWindow::setProgressPosition(std::uint32_t position) {
   if (progress_ != nullptr) progress_->setPosition(static_cast<int>(position));
+}
+
+void MainWindow::setProgressFigures(std::string_view text) {
+  if (progress_ != nullptr) progress_->setFigures(Text(text));
 }
 
 void MainWindow::closeProgressDialog() {

@@ -1,5 +1,9 @@
 #include "chipbench/ui/message_box_widget.h"
 
+#include <QAbstractButton>
+
+#include "chipbench/texts/text_catalogue.h"
+
 namespace chipbench::ui {
 
 namespace {
@@ -10,6 +14,7 @@ QMessageBox::Icon IconOf(BoxKind box) {
       return QMessageBox::Critical;
     case BoxKind::Warning:
     case BoxKind::WarningYesNo:
+    case BoxKind::SaveDiscardCancel:
       return QMessageBox::Warning;
     case BoxKind::Information:
       return QMessageBox::Information;
@@ -18,15 +23,36 @@ QMessageBox::Icon IconOf(BoxKind box) {
   }
 }
 
+QMessageBox::StandardButtons ButtonsOf(BoxKind box) {
+  switch (box) {
+    case BoxKind::WarningYesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case BoxKind::SaveDiscardCancel:
+      return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
+    default:
+      return QMessageBox::Ok;
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> MessageBoxFor(const Message& message, QWidget* owner) {
-  const bool question = message.box == BoxKind::WarningYesNo;
   auto box = std::make_unique<QMessageBox>(
       IconOf(message.box), QString::fromStdString(message.caption),
-      QString::fromStdString(message.text),
-      question ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+      QString::fromStdString(message.text), ButtonsOf(message.box), owner);
   box->setTextFormat(Qt::PlainText);
+  if (message.box == BoxKind::SaveDiscardCancel) {
+    // The program's words, in its language, whatever translations the toolkit has.
+    const std::pair<QMessageBox::StandardButton, TextKey> words[] = {
+        {QMessageBox::Save, TextKey::BUTTON_SAVE},
+        {QMessageBox::Discard, TextKey::BUTTON_DISCARD},
+        {QMessageBox::Cancel, TextKey::BUTTON_CANCEL}};
+    for (const auto& [button, key] : words) {
+      box->button(button)->setText(QString::fromStdString(std::string(CatalogText(key))));
+    }
+    box->setDefaultButton(QMessageBox::Save);
+    box->setEscapeButton(QMessageBox::Cancel);
+  }
   if (!message.details.empty()) box->setDetailedText(QString::fromStdString(message.details));
   return box;
 }

@@ -7,13 +7,13 @@
 
 namespace chipbench::ui {
 
-ModalDialog::ModalDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+ModalDialog::ModalDialog(QWidget* parent, Escape escape)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), escape_(escape) {
   setModal(true);
 }
 
 void ModalDialog::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
+  if (event->key() == Qt::Key_Escape && escape_ == Escape::Ignored) {
     event->accept();
     return;
   }

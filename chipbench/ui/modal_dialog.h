@@ -1,17 +1,22 @@
-// A small modal dialog with a caption but no close button, which Escape does not close; a
-// close request from the window manager still closes it, as Cancel would.
+// A small modal dialog with a caption but no close button. Escape closes it as Cancel does,
+// except in the dialogs whose stated behaviour ignores it (Fill, About, the progress); a close
+// request from the window manager still closes it, as Cancel would.
 #pragma once
 
 #include <QDialog>
+
+#include <cstdint>
 
 class QLayout;
 class QPushButton;
 
 namespace chipbench::ui {
 
+enum class Escape : std::uint8_t { Cancels, Ignored };
+
 class ModalDialog : public QDialog {
  public:
-  explicit ModalDialog(QWidget* parent);
+  explicit ModalDialog(QWidget* parent, Escape escape = Escape::Cancels);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -19,6 +24,9 @@ class ModalDialog : public QDialog {
   // The dialog's one layout: its fields, then a column with the button that acts (the default)
   // and Cancel, which rejects; the size is fixed at what they need. Returns the acting button.
   QPushButton* arrange(QLayout* fields, const QString& action, const QString& cancel);
+
+ private:
+  Escape escape_;
 };
 
 }  // namespace chipbench::ui

@@ -10,7 +10,7 @@
 namespace chipbench::ui {
 
 ProgressDialogWidget::ProgressDialogWidget(ProgressDialog& dialog, QWidget* parent)
-    : ModalDialog(parent), dialog_(dialog) {
+    : ModalDialog(parent, Escape::Ignored), dialog_(dialog) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
   label_ = new QLabel(this);
   label_->setTextFormat(Qt::PlainText);
@@ -18,8 +18,11 @@ ProgressDialogWidget::ProgressDialogWidget(ProgressDialog& dialog, QWidget* pare
   bar_->setRange(0, 1);
   bar_->setValue(0);
   bar_->setTextVisible(false);
+  figures_ = new QLabel(this);
+  figures_->setTextFormat(Qt::PlainText);
   const QFontMetrics metrics(font());
-  bar_->setMinimumWidth(metrics.averageCharWidth() * 36);
+  // Room for the figures in every language, so the dialog keeps its size as they change.
+  bar_->setMinimumWidth(metrics.averageCharWidth() * 46);
 
   // Without a caption the window manager draws no border, so the dialog draws its own.
   auto* frame = new QFrame(this);
@@ -28,6 +31,7 @@ ProgressDialogWidget::ProgressDialogWidget(ProgressDialog& dialog, QWidget* pare
   auto* inner = new QVBoxLayout(frame);
   inner->addWidget(label_);
   inner->addWidget(bar_);
+  inner->addWidget(figures_);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frame);
@@ -45,6 +49,11 @@ void ProgressDialogWidget::setRange(int maximum) {
 
 void ProgressDialogWidget::setPosition(int position) {
   bar_->setValue(position);
+}
+
+void ProgressDialogWidget::setFigures(const QString& text) {
+  figures_->setText(text);
+  figures_->setAccessibleName(text);
 }
 
 void ProgressDialogWidget::finish() {

@@ -1,5 +1,5 @@
-// The progress dialog: a label and a bar, no caption buttons; nothing the user does closes it
-// while its worker runs.
+// The progress dialog: a label, a bar and its figures, no caption buttons; nothing the user does
+// closes it while its worker runs.
 #pragma once
 
 #include "chipbench/shell/operations/operation_runner.h"
@@ -19,10 +19,12 @@ class ProgressDialogWidget final : public ModalDialog {
   void setLabel(const QString& text);
   void setRange(int maximum);
   void setPosition(int position);
+  void setFigures(const QString& text);
   // Closes the dialog once its logic has finished.
   void finish();
 
   [[nodiscard]] QProgressBar* bar() const { return bar_; }
+  [[nodiscard]] QLabel* figures() const { return figures_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -32,6 +34,7 @@ class ProgressDialogWidget final : public ModalDialog {
   ProgressDialog& dialog_;
   QLabel* label_;
   QProgressBar* bar_;
+  QLabel* figures_;
   bool opened_ = false;
 };
 

@@ -389,7 +389,7 @@ TEST_F(CliEndToEnd, OnATerminalShowsProgressAndAsks) {
     int exitCode;
     const char* shown;
   } cases[] = {
-      {"y", 0, "Deleting... [##############################] 100%  128.0 KiB / 128.0 KiB"},
+      {"y", 0, "#] 100%  128.0 KiB / 128.0 KiB"},  // the bar as wide as the terminal allows
       {"n", 5, "Do you continue ?\r\n[y/N] "},
   };
   for (const auto& c : cases) {

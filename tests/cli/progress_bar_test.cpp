@@ -23,7 +23,26 @@ TEST(ProgressLine, ShowsPercentBytesAndRate) {
       {0, 0, 0.0, "Reading... [##############################] 100%  0 B / 0 B"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ProgressLine("Reading...", c.done, c.total, c.seconds), c.line);
+    EXPECT_EQ(ProgressLine("Reading...", c.done, c.total, c.seconds, 100), c.line);
+  }
+}
+
+// A line as wide as the terminal wraps, and every redraw then leaves a line of garbage.
+TEST(ProgressLine, FitsTheTerminalWidth) {
+  const struct {
+    std::size_t columns;
+    const char* line;
+  } cases[] = {
+      {80, "Reading... [#######.......................]  25%  4.0 MiB / 16.0 MiB  2.0 MiB/s"},
+      {60, "Reading... [##........]  25%  4.0 MiB / 16.0 MiB  2.0 MiB/s"},
+      {40, "Reading...  25%  4.0 MiB / 16.0 MiB"},
+      {30, "Reading...  25%  4.0 MiB / 16"},
+      {1, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string line = ProgressLine("Reading...", 4 << 20, 16 << 20, 2.0, c.columns);
+    EXPECT_EQ(line, c.line) << c.columns;
+    EXPECT_LT(line.size(), c.columns);
   }
 }
 

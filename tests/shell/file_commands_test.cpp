@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "chipbench/buffer/binary_file.h"
@@ -333,6 +334,82 @@ TEST_F(FileCommands, TheLastFolderIsOfferedAndRemembered) {
   OnCommand(restarted.state, restarted.ui, CommandId::CompareWithFile);
   for (const FileDialogRequest& request : restarted.ui.fileDialogs) {
     EXPECT_EQ(request.folder, folder.string());
+  }
+}
+
+// Exit and the close box ask before unsaved changes go; Open, Save as and Read count as saved.
+TEST_F(FileCommands, ClosingWithUnsavedChangesAsksFirst) {
+  const std::string opened = write("opened.bin", 256);
+  const std::string saved = (folder_ / "saved.bin").string();
+  const auto edit = [](Shell& shell) {
+    ASSERT_TRUE(BeginCellEdit(shell.state, 0, 1));
+    CommitCellEdit(shell.state, shell.ui, "5A");
+  };
+  const struct {
+    const char* name;
+    std::function<void(Shell&)> act;
+    std::optional<Answer> answer;         // to "Save changes?"; none: not asked
+    std::optional<std::string> saveFile;  // typed into Save as after Save
+    bool mayClose;
+  } cases[] = {
+      {"nothing changed", [](Shell&) {}, std::nullopt, std::nullopt, true},
+      {"edited, save", edit, Answer::Yes, saved, true},
+      {"edited, save cancelled", edit, Answer::Yes, std::nullopt, false},
+      {"edited, discard", edit, Answer::No, std::nullopt, true},
+      {"edited, cancel", edit, Answer::Cancel, std::nullopt, false},
+      {"edited, undone",
+       [&](Shell& shell) {
+         edit(shell);
+         shell.command(CommandId::Undo);
+       },
+       Answer::Cancel, std::nullopt, false},
+      {"edited, then saved",
+       [&](Shell& shell) {
+         edit(shell);
+         shell.ui.fileNames.push_back(saved);
+         shell.command(CommandId::SaveAs);
+       },
+       std::nullopt, std::nullopt, true},
+      {"edited, then opened",
+       [&](Shell& shell) {
+         edit(shell);
+         shell.ui.fileNames.push_back(opened);
+         shell.command(CommandId::Open);
+       },
+       std::nullopt, std::nullopt, true},
+      {"edited, then read",
+       [&](Shell& shell) {
+         edit(shell);
+         shell.command(CommandId::Read);
+       },
+       std::nullopt, std::nullopt, true},
+      {"read, then edited",
+       [&](Shell& shell) {
+         shell.command(CommandId::Read);
+         edit(shell);
+       },
+       Answer::Cancel, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(saved);
+    Shell shell("devices=programmer,supply=5,chip=24C02");
+    shell.choose("24C02");
+    c.act(shell);
+    shell.ui.messages.clear();
+    if (c.answer) shell.ui.answers.push_back(*c.answer);
+    shell.ui.fileNames.push_back(c.saveFile);
+    EXPECT_EQ(MayCloseWindow(shell.state, shell.ui), c.mayClose);
+    ASSERT_EQ(shell.ui.messages.size(), c.answer ? 1U : 0U);
+    if (c.answer) {
+      EXPECT_EQ(shell.ui.messages[0].key, TextKey::MSG_SAVE_CHANGES);
+      EXPECT_EQ(shell.ui.messages[0].box, BoxKind::SaveDiscardCancel);
+    }
+    if (c.saveFile) {
+      const std::vector<char> bytes = read(*c.saveFile);
+      ASSERT_EQ(bytes.size(), 256U);
+      EXPECT_EQ(static_cast<std::uint8_t>(bytes[0]), 0x5A);
+    }
   }
 }
 

@@ -136,8 +136,9 @@ TEST_F(KeptReads, RecentReadsListsTheCopiesAndOpensOneAsOneUndoableStep) {
   ASSERT_EQ(shell.ui.recentReadsRows[0].size(), 1U);
   const RecentReadRow& row = shell.ui.recentReadsRows[0][0];
   EXPECT_EQ(row.time, name->time);
-  EXPECT_EQ(row.chip, name->chip);
-  EXPECT_EQ(row.size, "256");
+  EXPECT_EQ(name->chip, "24C02__5V_");
+  EXPECT_EQ(row.chip, "24C02 (5V)");  // the catalogue's name, not the file's
+  EXPECT_EQ(row.size, "256 B");
   EXPECT_EQ(row.crc.size(), 4U);
   EXPECT_EQ(shell.ui.recentReadsDialogs[0].caption, "Recent reads");
   EXPECT_EQ(shell.ui.recentReadsDialogs[0].folder, "Folder: " + readsFolder().string());

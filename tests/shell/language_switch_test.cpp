@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include "chipbench/shell/commands/command_dispatch.h"
+#include "chipbench/shell/commands/file_commands.h"
+#include "chipbench/shell/hexview/hex_selection.h"
 #include "chipbench/shell/window/window_texts.h"
+#include "chipbench/texts/hex_text.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace chipbench {
 namespace {
@@ -101,6 +108,34 @@ TEST(LanguageSwitch, OfflineTitleLosesTheDemoSuffixButStaysOffline) {
     EXPECT_FALSE(shell.ui.enabled(command)) << static_cast<int>(command);
   }
   EXPECT_TRUE(shell.state.programmer.offline);
+}
+
+// The status bar's texts are said again in the new language: a hint, a message with a value in
+// it, and the selection.
+TEST(LanguageSwitch, TheStatusBarFollowsAtOnce) {
+  testsupport::ScratchFolder folder;
+  const std::string file = (folder.path() / "dump.bin").string();
+  std::ofstream(file, std::ios::binary) << std::string(256, '\x5A');
+  Shell shell("devices=programmer,supply=5,chip=24C02");
+
+  // A file opened with no chip chosen: its bytes wait for one.
+  OpenNamedFile(shell.state, shell.ui, file);
+  EXPECT_EQ(shell.ui.status[StatusPart::Message], "Choose a chip to show the file's bytes.");
+  OnCommand(shell.state, shell.ui, CommandId::Polish);
+  EXPECT_EQ(shell.ui.status[StatusPart::Message], "Wybierz układ, aby zobaczyć bajty pliku.");
+  shell.choose("24C02");
+  EXPECT_EQ(shell.ui.status[StatusPart::Message], "") << "the hint outlived its cause";
+
+  shell.command(CommandId::Read);
+  const std::string kept = shell.ui.status[StatusPart::Message];
+  ASSERT_EQ(kept.rfind("Kopia odczytu zachowana: ", 0), 0U) << kept;
+  PressHexCell(shell.state, shell.ui, 0, 3, false);
+  const std::string value = HexText(shell.image()[2], 2);
+  EXPECT_EQ(shell.ui.status[StatusPart::Selection], "Adres 0x00000002: " + value);
+  OnCommand(shell.state, shell.ui, CommandId::German);
+  EXPECT_EQ(shell.ui.status[StatusPart::Message],
+            "Kopie der Auslesung aufbewahrt: " + kept.substr(kept.find(": ") + 2));
+  EXPECT_EQ(shell.ui.status[StatusPart::Selection], "Adresse 0x00000002: " + value);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "chipbench/shell/operations/progress_relay.h"
 #include "emulator/config.h"
 #include "tests/shell/shell_fixture.h"
 
@@ -86,6 +89,47 @@ TEST(Operations, ProgressEndsFullAndNeverMovesBack) {
   EXPECT_EQ(positions.back(), shell.ui.progressMaximum);
   // Only what the bar can show is handed over, not every one of the steps.
   EXPECT_LE(positions.size(), 600U);
+  ASSERT_EQ(shell.ui.progressFigures.size(), positions.size());
+  EXPECT_EQ(shell.ui.progressFigures.front(), "0% · 0 B of 8 MiB");
+  EXPECT_EQ(shell.ui.progressFigures.back(), "100% · 8 MiB of 8 MiB");
+}
+
+// The steps stand for the operation's bytes, and the time left follows the rate so far.
+TEST(Operations, ProgressFiguresTellBytesAndTimeLeft) {
+  struct DirectPort : testsupport::RecordingPort {
+    bool runOnUiThread(const std::function<void()>& task) override {
+      task();
+      return true;
+    }
+  } ui;
+  std::chrono::steady_clock::time_point now{};
+  ProgressRelay relay(ui, 8 * 1024 * 1024, [&now] { return now; });
+  const struct {
+    int seconds;  // since the start
+    std::uint32_t position;
+    Language language;
+    const char* figures;
+  } steps[] = {
+      {0, 0, Language::English, "0% · 0 B of 8 MiB"},
+      {0, 1024, Language::English, "25% · 2 MiB of 8 MiB"},  // no rate yet
+      {10, 2048, Language::English, "50% · 4 MiB of 8 MiB · 0:10 left"},
+      {15, 3072, Language::Polish, "75% · 6 MiB z 8 MiB · pozostało 0:05"},
+      {5000, 3584, Language::German, "87 % · 7 MiB von 8 MiB · noch 11:54"},
+      {5100, 4096, Language::English, "100% · 8 MiB of 8 MiB"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.figures);
+    SetCurrentLanguage(step.language);
+    now = std::chrono::steady_clock::time_point{} + std::chrono::seconds(step.seconds);
+    if (step.position == 0) {
+      relay.progressBegin(4096);
+    } else {
+      relay.progressSet(step.position);
+    }
+    ASSERT_FALSE(ui.progressFigures.empty());
+    EXPECT_EQ(ui.progressFigures.back(), step.figures);
+  }
+  SetCurrentLanguage(Language::English);
 }
 
 // Start-up's discovery makes two requests (two writes, two reads); a command's supply query is

@@ -22,7 +22,7 @@ namespace testsupport {
 
 using namespace chipbench;
 
-class RecordingPort final : public UiPort {
+class RecordingPort : public UiPort {
  public:
   // What the screen shows now.
   Language language = Language::English;
@@ -49,6 +49,7 @@ class RecordingPort final : public UiPort {
   std::vector<std::string> progressLabels;
   std::uint32_t progressMaximum = 0;
   std::vector<std::uint32_t> progressPositions;
+  std::vector<std::string> progressFigures;
   int progressDialogs = 0;
   bool progressOpen = false;
 
@@ -139,7 +140,7 @@ class RecordingPort final : public UiPort {
 
   Answer showMessage(const Message& message) override {
     messages.push_back(message);
-    if (message.box != BoxKind::WarningYesNo) return Answer::Ok;
+    if (!IsQuestion(message.box)) return Answer::Ok;
     if (answers.empty()) return Answer::Yes;
     const Answer answer = answers.front();
     answers.pop_front();
@@ -203,10 +204,12 @@ class RecordingPort final : public UiPort {
   void setProgressRange(std::uint32_t maximum) override {
     progressMaximum = maximum;
     progressPositions.clear();
+    progressFigures.clear();
   }
   void setProgressPosition(std::uint32_t position) override {
     progressPositions.push_back(position);
   }
+  void setProgressFigures(std::string_view text) override { progressFigures.emplace_back(text); }
   void closeProgressDialog() override { progressOpen = false; }
   bool runOnUiThread(const std::function<void()>& task) override { return gate_.run(task); }
   void stopUiCalls() override { gate_.close(); }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "chipbench/buffer/read_archive.h"
@@ -111,6 +112,29 @@ TEST(FindDialogWidget, MatchCaseOnlyForTextAndOpenUntilFound) {
   EXPECT_EQ(shell.state.edit.selection->last(), 0x34U);
 }
 
+// The dialogs of the Edit menu and Recent reads close on Escape, as Cancel; Fill and About do not.
+TEST(NewDialogs, EscapeClosesThemAsCancel) {
+  testsupport::Shell shell;
+  shell.choose("24C02");
+  GoToDialog goTo(shell.state, shell.ui);
+  ui::GoToDialogWidget goToWidget(goTo, nullptr);
+  FindDialog find(shell.state, shell.ui);
+  ui::FindDialogWidget findWidget(find, nullptr);
+  RecentReadsDialog recent(shell.state, shell.ui);
+  ui::RecentReadsDialogWidget recentWidget(recent, nullptr);
+  const std::pair<QDialog*, QWidget*> cases[] = {{&goToWidget, goToWidget.addressField()},
+                                                 {&findWidget, findWidget.patternField()},
+                                                 {&recentWidget, recentWidget.table()}};
+  for (const auto& [dialog, field] : cases) {
+    SCOPED_TRACE(dialog->metaObject()->className());
+    dialog->show();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+  }
+  EXPECT_FALSE(shell.state.edit.selection) << "Escape acted";
+}
+
 // Kept copies in a folder of the test's own, newest first; the one double-clicked opens.
 TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   testsupport::ScratchFolder home;
@@ -134,7 +158,7 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   const std::vector<std::uint8_t> older(256, 0x11);
   const std::vector<std::uint8_t> newer(256, 0x22);
   const std::filesystem::path folder = KeptReadsFolder(home.path());
-  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02", older).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older).kept);
   ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer).kept);
 
   RecentReadsDialog dialog(shell.state, shell.ui);
@@ -143,7 +167,8 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   EXPECT_FALSE(widget.emptyLabel()->isVisible());
   ASSERT_EQ(widget.table()->rowCount(), 2);
   EXPECT_GT(widget.table()->item(0, 0)->text(), widget.table()->item(1, 0)->text());
-  EXPECT_EQ(widget.table()->item(0, 2)->text(), "256");
+  EXPECT_EQ(widget.table()->item(0, 2)->text(), "256 B");
+  EXPECT_EQ(widget.table()->item(1, 1)->text(), "24C02 (5V)");
   EXPECT_TRUE(widget.openButton()->isEnabled());
 
   const QPoint second = widget.table()->visualItemRect(widget.table()->item(1, 1)).center();

@@ -108,6 +108,80 @@ TEST(EditWindow, ShortcutsReachTheirCommands) {
   EXPECT_EQ(w.state.edit.selection->last(), 0x91U);
 }
 
+// Enter and F2 edit the byte the status bar names, however it was selected, never the cell the
+// pointer pressed last.
+TEST(EditWindow, EnterAndF2EditTheSelectedByte) {
+  Window w;
+  w.choose("24C64");
+  Activate(w);
+  ui::HexViewWidget* view = w.window->hexView();
+  const auto key = [&](Qt::Key pressed, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(view, pressed, modifiers);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> select;
+    Qt::Key edit;
+    std::uint32_t address;
+  } cases[] = {
+      {"arrows",
+       [&] {
+         key(Qt::Key_Right);
+         key(Qt::Key_Right);
+         key(Qt::Key_Down);
+       },
+       Qt::Key_Return, 0x212},
+      {"shift-arrows edit the caret", [&] { key(Qt::Key_Left, Qt::ShiftModifier); }, Qt::Key_F2,
+       0x1FF},
+      {"go to",
+       [&] {
+         AnswerDialog<ui::GoToDialogWidget>(view, Qt::ControlModifier | Qt::Key_G, [](auto& d) {
+           d.addressField()->setText("1A05");
+           QTest::mouseClick(d.okButton(), Qt::LeftButton);
+         });
+         Activate(w);
+       },
+       Qt::Key_F2, 0x1A05},
+      {"find",
+       [&] {
+         w.state.buffers.buffer[0x0333] = 0xC3;
+         AnswerDialog<ui::FindDialogWidget>(view, Qt::ControlModifier | Qt::Key_F, [](auto& d) {
+           d.hexOption()->setChecked(true);
+           d.patternField()->setText("C3");
+           QTest::mouseClick(d.findButton(), Qt::LeftButton);
+         });
+         Activate(w);
+       },
+       Qt::Key_Enter, 0x0333},
+      {"F8",
+       [&] {
+         MarkDifferences(w, {0x1F00});
+         key(Qt::Key_F8);
+       },
+       Qt::Key_Return, 0x1F00},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The pointer presses a byte first: Qt's current cell stays there.
+    ScrollHexView(w.state, *w.window, ScrollRequest::ThumbPosition, 0x20);
+    const std::uint32_t pressed = 0x200;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
+    ASSERT_EQ(Caret(w), pressed);
+    const std::uint8_t pressedByte = w.state.buffers.buffer[pressed];
+    c.select();
+    ASSERT_EQ(Caret(w), c.address);
+    key(c.edit);
+    ASSERT_NE(view->editor(), nullptr);
+    QTest::keyClicks(view->editor(), "5A");
+    QTest::keyClick(view->editor(), Qt::Key_Return);
+    EXPECT_EQ(w.state.buffers.buffer[c.address], 0x5A);
+    if (c.address != pressed) {
+      EXPECT_EQ(w.state.buffers.buffer[pressed], pressedByte);
+    }
+    EXPECT_EQ(view->editor(), nullptr);
+  }
+}
+
 TEST(EditWindow, StatusBarReadsOutItsTextAndALongOneKeepsTheWindowSize) {
   Window w;
   w.choose("24C02");

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -37,6 +39,7 @@
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
+#include "chipbench/ui/hex_view_widget.h"
 #include "chipbench/ui/main_window.h"
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
@@ -68,27 +71,43 @@ QPixmap WithDialogOver(QWidget& window, QWidget& dialog) {
 
 // A Read on a slow modelled link: the window with the progress dialog half-way, with the
 // result message, and with the chip's contents.
-void SaveRead(ui::MainWindow& window, const QString& folder) {
+void SaveRead(ui::MainWindow& window, const QString& folder, const QString& suffix) {
   QTimer poll;
   bool progressSaved = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-      WithDialogOver(window, *box).save(folder + "/read-done.png");
+      WithDialogOver(window, *box).save(folder + "/read-done" + suffix);
       box->accept();
       return;
     }
     ui::ProgressDialogWidget* progress = window.progressDialog();
-    if (progressSaved || progress == nullptr ||
+    // Until the worker sets the range the bar's maximum is 1, and half of it nothing.
+    if (progressSaved || progress == nullptr || progress->bar()->maximum() <= 1 ||
         progress->bar()->value() < progress->bar()->maximum() / 2) {
       return;
     }
-    WithDialogOver(window, *progress).save(folder + "/read-progress.png");
+    WithDialogOver(window, *progress).save(folder + "/read-progress" + suffix);
     progressSaved = true;
   });
   poll.start(20);
   window.action(CommandId::Read)->trigger();
-  Save(window, folder + "/read-after.png");
+  Save(window, folder + "/read-after" + suffix);
+}
+
+// Enter after the arrows moved the selection: the editor opens over the byte the status bar
+// names.
+void SaveCaretEdit(AppState& state, ui::MainWindow& window, const QString& path) {
+  PressHexCell(state, window, 2, 1, false);
+  for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down, Qt::Key_Return}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(window.hexView(), &press);
+  }
+  Save(window, path);
+  if (QLineEdit* editor = window.hexView()->editor()) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(editor, &escape);
+  }
 }
 
 // A few kept reads in a folder of the gallery's own, so the Recent reads list has lines.
@@ -101,7 +120,7 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
     long seconds;
   } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000},
                {"W25Q64", 8 << 20, 0xFF, 1'765'090'000},
-               {"AT28C256 (5V)", 32768, 0x00, 1'765'190'000}};
+               {"24C02 (5V)", 256, 0x00, 1'765'190'000}};
   for (const auto& read : reads) {
     const std::vector<std::uint8_t> image(read.size, read.fill);
     const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(read.seconds));
@@ -172,7 +191,7 @@ int main(int argc, char* argv[]) {
                    {Language::English, "en"},
                    {Language::Croatian, "hr"}};
   for (const auto& [language, name] : languages) {
-    SwitchLanguage(window, language);
+    SwitchLanguage(state, window, language);
     const QString suffix = QStringLiteral("-%1.png").arg(QLatin1String(name));
     ForgetDifferences(state, window);
     Save(window, folder + "/main" + suffix);
@@ -201,12 +220,17 @@ int main(int argc, char* argv[]) {
     Save(about, folder + "/about" + suffix);
     SaveMessage(&window, TextKey::MSG_VOLTAGE_CHIP_5V, folder + "/question" + suffix);
     SaveMessage(&window, TextKey::MSG_FILE_INVALID, folder + "/error" + suffix);
+    SaveMessage(&window, TextKey::MSG_SAVE_CHANGES, folder + "/save-changes" + suffix);
+    SaveCaretEdit(state, window, folder + "/edit-caret" + suffix);
+    ForgetDifferences(state, window);
   }
 
-  SwitchLanguage(window, Language::English);
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(1);
   window.combo(ControlId::ChipCombo)->setCurrentIndex(10);  // 24C512, the emulated chip
-  SaveRead(window, folder);
+  for (const auto& [language, name] : {languages[0], languages[2]}) {
+    SwitchLanguage(state, window, language);
+    SaveRead(window, folder, QStringLiteral("-%1.png").arg(QLatin1String(name)));
+  }
   ShutDown(state, window);
   return 0;
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <functional>
 
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/ui/hex_view_widget.h"
@@ -84,6 +90,43 @@ TEST(MainWindow, EscapeDoesNotCloseIt) {
   QTest::keyClick(w.window.get(), Qt::Key_Escape);
   QTest::keyClick(w.window->hexView(), Qt::Key_Escape);
   EXPECT_TRUE(w.window->isVisible());
+}
+
+// Exit and the close box ask "Save changes?" while an edit is unsaved; Cancel keeps the window.
+TEST(MainWindow, ExitAndTheCloseBoxAskBeforeUnsavedChangesGo) {
+  Window w;
+  w.choose("24C02");
+  ui::HexViewWidget* view = w.window->hexView();
+  DoubleClick(view, 0, 1);
+  ASSERT_NE(view->editor(), nullptr);
+  QTest::keyClicks(view->editor(), "5A");
+  QTest::keyClick(view->editor(), Qt::Key_Return);
+
+  const struct {
+    const char* name;
+    std::function<void()> close;
+    QMessageBox::StandardButton answer;
+    bool closed;
+  } cases[] = {
+      {"exit, cancel", [&] { w.window->action(CommandId::Exit)->trigger(); }, QMessageBox::Cancel,
+       false},
+      {"close box, discard", [&] { w.window->close(); }, QMessageBox::Discard, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString asked;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      asked = box->text();
+      EXPECT_EQ(box->button(QMessageBox::Discard)->text(), "Discard");
+      box->button(c.answer)->click();
+    });
+    c.close();
+    EXPECT_TRUE(asked.endsWith("Save changes?")) << asked.toStdString();
+    EXPECT_EQ(w.window->isVisible(), !c.closed);
+    EXPECT_EQ(w.state.shutDown, c.closed);
+  }
 }
 
 TEST(MainWindow, ScrollBarAndKeysMoveTheViewThroughTheShell) {

@@ -34,6 +34,8 @@ struct Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
   ~Window() {
+    // A test's edits are nobody's to save: no question waits for a click.
+    state.edit.unsavedChanges = false;
     window->close();
     SetCurrentLanguage(Language::English);
   }

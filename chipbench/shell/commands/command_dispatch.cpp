@@ -49,13 +49,13 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
     case CommandId::Swap:
       return Swap(state, ui);
     case CommandId::Polish:
-      return SwitchLanguage(ui, Language::Polish);
+      return SwitchLanguage(state, ui, Language::Polish);
     case CommandId::English:
-      return SwitchLanguage(ui, Language::English);
+      return SwitchLanguage(state, ui, Language::English);
     case CommandId::German:
-      return SwitchLanguage(ui, Language::German);
+      return SwitchLanguage(state, ui, Language::German);
     case CommandId::Croatian:
-      return SwitchLanguage(ui, Language::Croatian);
+      return SwitchLanguage(state, ui, Language::Croatian);
     case CommandId::About:
       return ui.runAboutDialog(AboutDialogTexts());
     case CommandId::Detect:

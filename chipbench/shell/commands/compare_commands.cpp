@@ -10,6 +10,7 @@
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/edit_enabling.h"
 #include "chipbench/shell/hexview/hex_marks.h"
+#include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/hex_text.h"
@@ -46,11 +47,11 @@ std::string ByteText(const std::optional<std::uint8_t>& byte) {
   return byte ? HexText(*byte, 2) : std::string("--");
 }
 
-std::string DifferenceText(const DifferenceMarks& marks, const Difference& difference) {
+std::string DifferenceText(ComparedWith with, std::uint32_t count, const Difference& difference) {
   const std::string index = Count(difference.index + 1);
-  const std::string total = Count(marks.differences->count());
+  const std::string total = Count(count);
   const std::string address = StatusAddress(difference.address);
-  switch (marks.with) {
+  switch (with) {
     case ComparedWith::Erased:
       return FillIn(CatalogText(TextKey::STATUS_NOT_ERASED),
                     {index, total, address, ByteText(difference.other)});
@@ -67,7 +68,11 @@ std::string DifferenceText(const DifferenceMarks& marks, const Difference& diffe
 
 void ShowDifference(AppState& state, UiPort& ui, const Difference& difference, Reveal reveal) {
   SelectBytes(state, ui, {difference.address, difference.address}, reveal);
-  ui.setStatus(StatusPart::Message, DifferenceText(*state.edit.marks, difference));
+  const DifferenceMarks& marks = *state.edit.marks;
+  ShowStatusMessage(state, ui, TextKey::STATUS_DIFFERENCE_CHIP,
+                    [with = marks.with, count = marks.differences->count(), difference] {
+                      return DifferenceText(with, count, difference);
+                    });
 }
 
 // Marks what differs from the chip's image in the verify buffer (Chip, Erased) or from a file's
@@ -121,7 +126,8 @@ void CompareWithFileCommand(AppState& state, UiPort& ui) {
   Mark(state, ui, ComparedWith::File, std::move(*bytes));
   if (state.edit.marks->differences->none()) {
     DropDifferenceMarks(state, ui);
-    ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_COMPARE_SAME));
+    ShowStatusMessage(state, ui, TextKey::STATUS_COMPARE_SAME,
+                      [] { return std::string(CatalogText(TextKey::STATUS_COMPARE_SAME)); });
   }
 }
 

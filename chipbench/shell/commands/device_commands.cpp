@@ -58,6 +58,7 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   // commands' (the runner stands below them).
   if (!state.comparison.same()) MarkReadBackDifferences(state, ui, state.opKind);
   if (kind == OperationKind::OpRead && state.opKind == OperationKind::OpNone) {
+    state.edit.unsavedChanges = false;  // the chip holds what the buffer does
     KeepReadCopy(state, ui);
   }
 }

@@ -7,6 +7,7 @@
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/composite_messages.h"
 
 namespace chipbench {
@@ -49,7 +50,9 @@ bool FindFromSelection(AppState& state, UiPort& ui, const SearchPattern& pattern
   RevealAddress(state, ui, hit->address, Reveal::AtTop);
   SelectBytes(state, ui, {hit->address, last}, Reveal::Minimal);
   const TextKey words = hit->wrapped ? TextKey::STATUS_FOUND_WRAPPED : TextKey::STATUS_FOUND;
-  ui.setStatus(StatusPart::Message, FillIn(CatalogText(words), {StatusAddress(hit->address)}));
+  const std::string address = StatusAddress(hit->address);
+  ShowStatusMessage(state, ui, words,
+                    [words, address] { return FillIn(CatalogText(words), {address}); });
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/state/config_file.h"
+#include "chipbench/shell/window/status_message.h"
 
 namespace chipbench {
 
@@ -18,7 +19,13 @@ namespace {
 void Load(AppState& state, UiPort& ui, std::string_view path) {
   if (!LoadImageIntoBuffer(state, ui, path)) return;
   state.view.shownCrc.reset();
+  state.edit.unsavedChanges = false;
   ui.setText(ControlId::FilePath, PathLabelText(path));
+  // The bytes are in the buffer, yet the view shows a chip's part of it only.
+  if (!state.chip.shown()) {
+    ShowStatusMessage(state, ui, TextKey::STATUS_CHIP_NEEDED,
+                      [] { return std::string(CatalogText(TextKey::STATUS_CHIP_NEEDED)); });
+  }
 }
 
 void ResetViewIfChipSelected(AppState& state, UiPort& ui) {
@@ -83,17 +90,40 @@ void OpenNamedFile(AppState& state, UiPort& ui, std::string_view path) {
   ResetViewIfChipSelected(state, ui);
 }
 
-void SaveAsCommand(AppState& state, UiPort& ui) {
+namespace {
+
+// Save as; true once the image is in the file.
+bool SaveAs(AppState& state, UiPort& ui) {
   FileDialogRequest request = SaveFileRequest();
   request.folder = state.edit.lastFolder;
   const auto path = ui.askFileName(request);
-  if (!path) return;
+  if (!path) return false;
   RememberFolder(state, *path);
   if (!SaveImageFromBuffer(state, *path)) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_FILE_SAVE_FAILED));
-    return;
+    return false;
   }
+  state.edit.unsavedChanges = false;
   ui.setText(ControlId::FilePath, PathLabelText(*path));
+  return true;
+}
+
+}  // namespace
+
+void SaveAsCommand(AppState& state, UiPort& ui) {
+  std::ignore = SaveAs(state, ui);
+}
+
+bool MayCloseWindow(AppState& state, UiPort& ui) {
+  if (!state.edit.unsavedChanges) return true;
+  switch (ui.showMessage(CatalogMessage(TextKey::MSG_SAVE_CHANGES))) {
+    case Answer::Yes:
+      return SaveAs(state, ui);
+    case Answer::No:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace chipbench

@@ -24,4 +24,9 @@ void OpenNamedFile(AppState& state, UiPort& ui, std::string_view path);
 // Asks for a file and writes the chip's part of the image to it.
 void SaveAsCommand(AppState& state, UiPort& ui);
 
+// Exit and the close box: while the buffer holds changes not saved since the last Open, Save as
+// or Read, asks whether to save them. True when the window may close: saved, discarded, or
+// nothing to save; a cancelled or failed save keeps it open.
+[[nodiscard]] bool MayCloseWindow(AppState& state, UiPort& ui);
+
 }  // namespace chipbench

@@ -9,6 +9,7 @@
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "chipbench/shell/hexview/edit_enabling.h"
 #include "chipbench/shell/state/keep_reads_setting.h"
+#include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/composite_messages.h"
 #include "common/d2xx/usb_settings.h"
 #include "common/d2xx/user_folders.h"
@@ -18,9 +19,9 @@ namespace chipbench {
 namespace {
 
 // The catalogue name with its runs of blanks made one, as chipbench-cli names its copies.
-std::string ChipNameOf(const SelectedChip& chip) {
+std::string CollapsedName(std::string_view catalogueName) {
   std::string name;
-  for (const char c : chipAt({chip.family, chip.position}).name) {
+  for (const char c : catalogueName) {
     if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
     name += c;
   }
@@ -28,7 +29,30 @@ std::string ChipNameOf(const SelectedChip& chip) {
   return name;
 }
 
+std::string ChipNameOf(const SelectedChip& chip) {
+  return CollapsedName(chipAt({chip.family, chip.position}).name);
+}
+
+// The chip part of a copy's file name for a chip name, as the archive writes it.
+std::string FileChipPart(std::string_view name) {
+  std::tm day{};
+  day.tm_year = 100;
+  day.tm_mday = 1;
+  const auto parsed = ParseKeptReadFileName(KeptReadFileName(day, name, 0));
+  return parsed ? parsed->chip : std::string();
+}
+
 }  // namespace
+
+std::string KeptChipName(std::string_view fileChip) {
+  for (int family = 1; family < kFamilyCount; ++family) {
+    for (const ChipRecord& record : familyChips(family)) {
+      std::string name = CollapsedName(record.name);
+      if (FileChipPart(name) == fileChip) return name;
+    }
+  }
+  return std::string(fileChip);
+}
 
 void KeepReadCopy(AppState& state, UiPort& ui) {
   if (!state.edit.keepReads || state.chip.family == 0) return;
@@ -37,13 +61,10 @@ void KeepReadCopy(AppState& state, UiPort& ui) {
                                        std::span(state.buffers.buffer.get(), state.chip.chipSize));
   // The status bar only: a copy that could not be kept must never stand between the user and
   // the read.
-  if (kept.kept) {
-    ui.setStatus(StatusPart::Message,
-                 FillIn(CatalogText(TextKey::STATUS_KEPT_COPY), {kept.path.filename().string()}));
-  } else {
-    ui.setStatus(StatusPart::Message,
-                 FillIn(CatalogText(TextKey::STATUS_KEPT_COPY_FAILED), {kept.reason}));
-  }
+  const TextKey words = kept.kept ? TextKey::STATUS_KEPT_COPY : TextKey::STATUS_KEPT_COPY_FAILED;
+  const std::string detail = kept.kept ? kept.path.filename().string() : kept.reason;
+  ShowStatusMessage(state, ui, words,
+                    [words, detail] { return FillIn(CatalogText(words), {detail}); });
 }
 
 void ToggleKeepReadsCommand(AppState& state, UiPort& ui) {

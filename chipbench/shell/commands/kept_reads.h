@@ -1,10 +1,17 @@
 // The kept copy of every chip read, as the window makes it, and its switch.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "chipbench/shell/port/ui_port.h"
 #include "chipbench/shell/state/app_state.h"
 
 namespace chipbench {
+
+// The catalogue's name of the chip a copy's file name stands for ("24C02__5V_" gives
+// "24C02 (5V)"); the file's own part when no catalogue chip gives it.
+[[nodiscard]] std::string KeptChipName(std::string_view fileChip);
 
 // After a successful Read: a copy of the chip's image to the kept reads, when the switch is on;
 // the status bar says where, or once why not.

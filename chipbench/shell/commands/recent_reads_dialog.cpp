@@ -5,9 +5,12 @@
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/shell/commands/image_files.h"
+#include "chipbench/shell/commands/kept_reads.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
 #include "chipbench/texts/hex_text.h"
+#include "chipbench/texts/size_text.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "common/d2xx/user_folders.h"
 
@@ -24,7 +27,8 @@ std::filesystem::path Folder() {
 RecentReadsDialog::RecentReadsDialog(AppState& state, UiPort& ui) : state_(state), ui_(ui) {
   for (const KeptRead& read : ReadArchive(Folder()).list()) {
     paths_.push_back(read.path.string());
-    rows_.push_back({read.time, read.chip, std::to_string(read.size), HexText(read.crc, 4)});
+    rows_.push_back({read.time, KeptChipName(read.chip), SizeText(read.size, CurrentLanguage()),
+                     HexText(read.crc, 4)});
   }
 }
 
@@ -45,6 +49,7 @@ bool RecentReadsDialog::open(std::size_t row) {
   const std::string& path = paths_[row];
   if (!LoadImageIntoBuffer(state_, ui_, path)) return false;
   state_.view.shownCrc.reset();
+  state_.edit.unsavedChanges = false;
   ui_.setText(ControlId::FilePath, PathLabelText(path));
   if (state_.chip.family != 0) ResetHexView(state_, ui_);
   return true;

@@ -11,6 +11,7 @@ namespace {
 void Follow(AppState& state, UiPort& ui, const StepChange& change,
             RowRedraw redraw = RowRedraw::Rebuild) {
   if (change.changed()) {
+    state.edit.unsavedChanges = true;
     state.edit.marks.reset();
     const std::uint32_t size = state.chip.chipSize;
     const bool withinChip = change.start < size && change.length <= size - change.start;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "chipbench/shell/hexview/hex_marks.h"
+#include "chipbench/shell/hexview/hex_view.h"
 
 namespace chipbench {
 
@@ -85,6 +86,17 @@ bool MoveCaret(AppState& state, UiPort& ui, CaretMove move, bool extend) {
   const std::int64_t last = static_cast<std::int64_t>(state.chip.chipSize) - 1;
   SelectTo(state, ui, static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, last)), extend);
   return true;
+}
+
+std::optional<CaretCell> BeginCaretEdit(AppState& state, UiPort& ui) {
+  if (!state.chip.shown() || !state.edit.selection || state.view.editing) return std::nullopt;
+  const std::uint32_t caret = state.edit.selection->caret;
+  RevealAddress(state, ui, caret, Reveal::Minimal);
+  const auto row = static_cast<int>(caret / kBytesPerRow - state.view.topRow);
+  const auto column = static_cast<int>(caret % kBytesPerRow) + 1;
+  auto text = BeginCellEdit(state, row, column);
+  if (!text) return std::nullopt;
+  return CaretCell{row, column, std::move(*text)};
 }
 
 }  // namespace chipbench

@@ -58,7 +58,7 @@ void Finish(UiPort& ui, ProgressDialog& dialog, Done code) {
 }
 
 void EraseWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
-  ProgressRelay progress(ui);
+  ProgressRelay progress(ui, state.chip.chipSize);
   const unsigned result = eraseChip(state.programmer.deviceHandle, Target(state), progress);
   if (result == 0) {
     ShowFromWorker(ui, CatalogMessage(TextKey::MSG_ERASE_DONE));
@@ -79,7 +79,7 @@ void ResyncWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
 }
 
 void ProgramWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
-  ProgressRelay progress(ui);
+  ProgressRelay progress(ui, state.chip.chipSize);
   const unsigned result = programChip(state.programmer.deviceHandle, Target(state),
                                       state.buffers.buffer.get(), progress);
   if (result == 0) return Finish(ui, dialog, Done::StartVerifyAfterProgram);
@@ -96,7 +96,7 @@ void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
   std::uint8_t* chip = readBack ? state.buffers.verifyBuffer.get() : buffer;
   // Cleared here rather than by the dialog: 16 MiB are not the user-interface thread's work.
   if (readBack) std::fill_n(chip, state.chip.chipSize, 0xFF);
-  ProgressRelay progress(ui);
+  ProgressRelay progress(ui, state.chip.chipSize);
   if (readChip(state.programmer.deviceHandle, Target(state), chip, progress) != 0) {
     ShowCommError(ui, CodeText(2, 1));
     return Finish(ui, dialog, Done::DoneFailed);

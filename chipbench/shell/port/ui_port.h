@@ -25,7 +25,8 @@ class GoToDialog;
 class ProgressDialog;
 class RecentReadsDialog;
 
-enum class Answer : std::uint8_t { Ok, Yes, No };
+// Save, Discard and Cancel come back as Yes, No and Cancel; so does closing a question's box.
+enum class Answer : std::uint8_t { Ok, Yes, No, Cancel };
 
 // A message box; the caption is the main caption of the language current when it is built.
 struct Message {
@@ -132,6 +133,8 @@ class UiPort {
   virtual void setProgressLabel(std::string_view text) = 0;
   virtual void setProgressRange(std::uint32_t maximum) = 0;
   virtual void setProgressPosition(std::uint32_t position) = 0;
+  // Under the bar: the percent, the bytes done of all and the time left, as words.
+  virtual void setProgressFigures(std::string_view text) = 0;
   virtual void closeProgressDialog() = 0;
 
   // From a worker thread: runs `task` on the user-interface thread and returns when it has

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/link/discovery.h"
 #include "chipbench/shell/state/workers.h"
+#include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 
@@ -86,8 +88,9 @@ struct EditState {
   std::optional<DifferenceMarks> marks;
   std::optional<SearchPattern> lastPattern;
   std::optional<LastFindFields> lastFind;
-  bool keepReads = true;   // a copy of every successful Read goes to the kept reads
-  std::string lastFolder;  // of Open and Save as, remembered across runs
+  bool unsavedChanges = false;  // the buffer changed since the last Open, Save as or Read
+  bool keepReads = true;        // a copy of every successful Read goes to the kept reads
+  std::string lastFolder;       // of Open and Save as, remembered across runs
 };
 
 // The selected chip, copied from its catalogue record.
@@ -100,6 +103,12 @@ struct SelectedChip {
   std::chrono::milliseconds eraseLimit{0};  // the longest a flash erase may take
   // A chip whose bytes the view shows: the editing commands need one.
   [[nodiscard]] bool shown() const { return family != 0 && chipSize != 0; }
+};
+
+// The status bar's message: what it says and the words for it in the current language.
+struct StatusMessage {
+  TextKey key;
+  std::function<std::string()> words;
 };
 
 // One instance for the run. The user-interface language lives in CurrentLanguage(), which the
@@ -115,6 +124,7 @@ struct AppState {
   std::uint16_t detectedId = 0;
   // What the last read-back pass (Verify, Blank check, the verify after Program) found.
   Comparison comparison;
+  std::optional<StatusMessage> statusMessage;
   bool detecting = false;  // a Detect step runs: no other device command may start
   bool searching = false;  // the programmer is looked for: no device command may start
   bool shutDown = false;

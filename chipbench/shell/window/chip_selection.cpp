@@ -7,6 +7,7 @@
 #include "chipbench/shell/hexview/edit_enabling.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/window/enabling_rules.h"
+#include "chipbench/shell/window/status_message.h"
 
 namespace chipbench {
 
@@ -40,6 +41,7 @@ void SelectChip(AppState& state, UiPort& ui, int family, int position) {
   state.edit.selection.reset();
   state.edit.marks.reset();
   ui.setStatus(StatusPart::Selection, {});
+  ForgetStatusMessage(state, ui, TextKey::STATUS_CHIP_NEEDED);
   ResetHexView(state, ui);
   UpdateEditCommands(state, ui);
 }

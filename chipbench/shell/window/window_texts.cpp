@@ -1,5 +1,6 @@
 #include "chipbench/shell/window/window_texts.h"
 
+#include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
 
@@ -51,6 +52,11 @@ void SwitchLanguage(UiPort& ui, Language language) {
   ui.setLanguage(language);
   ApplyMenuTexts(ui, language);
   ApplyWindowTexts(ui);
+}
+
+void SwitchLanguage(AppState& state, UiPort& ui, Language language) {
+  SwitchLanguage(ui, language);
+  RepeatStatusTexts(state, ui);
 }
 
 }  // namespace chipbench

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "chipbench/shell/port/ui_port.h"
+#include "chipbench/shell/state/app_state.h"
 #include "chipbench/texts/language.h"
 
 namespace chipbench {
@@ -16,6 +17,9 @@ void ApplyWindowTexts(UiPort& ui);
 // Makes `language` current and applies both sets of texts. Nothing else changes: selections,
 // value labels and the availability of commands stay; the title loses any DEMO suffix.
 void SwitchLanguage(UiPort& ui, Language language);
+
+// The switch with the status bar's texts, whose words depend on the state, said anew too.
+void SwitchLanguage(AppState& state, UiPort& ui, Language language);
 
 // The language item of the menu for a language (English for values other than the four).
 [[nodiscard]] CommandId LanguageCommand(Language language);
