@@ -163,6 +163,7 @@ void Programmer::resumeStaleWork() {
       const std::uint32_t block = isFlashChip() ? kFlashBlockSize : kEepromBlockSize;
       const std::uint32_t awaited = std::min(amount, chip_.size);
       const std::uint32_t whole = (awaited + block - 1) / block * block;
+      current_.argument = static_cast<std::uint8_t>(config_.socket);  // the request it came with
       state_ = State::Upload;
       uploadTotal_ = chip_.size;
       uploadReceived_ = chip_.size > whole ? chip_.size - whole : 0;

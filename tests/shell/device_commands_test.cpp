@@ -97,8 +97,13 @@ TEST(ChipCommands, AfterAnUnpluggedReadTheProgramStaysOnlineAndTheNextCommandSay
   shell.choose("24C02");
   shell.command(CommandId::Read);
   shell.command(CommandId::Verify);
-  EXPECT_EQ(shell.ui.messageTexts(), (std::vector<std::string>{"Incorrect communication (E-201)",
-                                                               "Programmer does not respond."}));
+  // The line is found again first, and a programmer that never answers is to be replugged.
+  EXPECT_EQ(shell.ui.messageTexts(),
+            (std::vector<std::string>{
+                "Incorrect communication (E-201)",
+                "The programmer does not answer as it should: it may still be busy with a command "
+                "that was cut short.\nUnplug the programmer, plug it in again and repeat the "
+                "command."}));
   EXPECT_FALSE(shell.state.programmer.offline);
   EXPECT_TRUE(shell.ui.enabled(CommandId::Read));
 }

@@ -36,7 +36,9 @@ TEST(DiscoveryMessages, EachOutcomeHasItsTextAndBox) {
   EXPECT_EQ(none.text, "No programmer - DEMO mode");
   EXPECT_EQ(none.box, BoxKind::Error);
   const Shown silent = show(DiscoveryMessage::NoResponse, english);
-  EXPECT_EQ(silent.text, "Programmer does not respond - DEMO mode");
+  EXPECT_EQ(silent.text,
+            "Programmer does not respond - DEMO mode\n\nIf the programmer was busy when a program "
+            "ended, unplug it and plug it in again.");
   EXPECT_EQ(silent.box, BoxKind::Error);
   const Shown firmware = show(DiscoveryMessage::Firmware, english, "240");
   EXPECT_EQ(firmware.box, BoxKind::Plain);
@@ -143,7 +145,9 @@ TEST(DiscoveryMessages, InUseNamesTheHolderInEveryLanguage) {
 
 TEST(DiscoveryMessages, FollowTheCurrentLanguage) {
   const Shown german = show(DiscoveryMessage::NoResponse, Language{1});
-  EXPECT_EQ(german.text, "Programmiergerät antwortet nicht - DEMO Version");
+  EXPECT_EQ(german.text,
+            "Programmiergerät antwortet nicht - DEMO Version\n\nWar das Programmiergerät "
+            "beschäftigt, als ein Programm endete, stecke es ab und wieder an.");
 }
 
 }  // namespace

@@ -173,7 +173,7 @@ TEST(Operations, EveryFailureShowsItsCode) {
        "(E-402)", OperationKind::OpErase},
       {"erase error", "chip=W25Q64,fault=final:4552", "W25Q64", CommandId::Erase, "(E-403)",
        OperationKind::OpErase},
-      {"erase read error", "chip=W25Q64,fault=readfail@4", "W25Q64", CommandId::Erase, "(E-404)",
+      {"erase read error", "chip=W25Q64,fault=readfail@5", "W25Q64", CommandId::Erase, "(E-404)",
        OperationKind::OpErase},
       {"eeprom erase final missing", "supply=5,chip=24C02,fault=final:", "24C02", CommandId::Erase,
        "(E-406)", OperationKind::OpErase},

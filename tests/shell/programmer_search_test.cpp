@@ -61,7 +61,10 @@ TEST(ProgrammerSearch, TheWindowWorksWhileItRunsAndItEndsAsConnectProgrammerDoes
   } cases[] = {
       {"devices=none", "No programmer - DEMO mode"},
       // Each query waits out its read time-out in wall time, on the worker.
-      {"devices=programmer,fault=silent,latency=1", "Programmer does not respond - DEMO mode"},
+      {"devices=programmer,fault=silent,latency=1",
+       "Programmer does not respond - DEMO mode\n\nIf the programmer was busy when a program "
+       "ended, "
+       "unplug it and plug it in again."},
       {"devices=other+programmer", nullptr},
       {"devices=programmer", nullptr},
   };

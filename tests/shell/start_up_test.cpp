@@ -68,7 +68,7 @@ TEST(StartUp, WithoutAProgrammerTheTitleSaysDemoInEveryLanguage) {
 }
 
 // A programmer the system does not let this user open: DEMO mode, and the message says how to
-// get access. A device that merely does not answer gets the message alone.
+// get access. A device that merely does not answer gets the advice to replug a busy one.
 TEST(StartUp, ARefusedOpenSaysHowToGetAccess) {
   const struct {
     const char* emulator;
@@ -82,8 +82,9 @@ TEST(StartUp, ARefusedOpenSaysHowToGetAccess) {
       Shell shell(c.emulator, identifier);
       const Language language = LanguageFromIdentifier(identifier);
       std::string expected(CatalogText(TextKey::MSG_NO_RESPONSE_OFFLINE, language));
-      if (c.hint)
-        expected += "\n\n" + std::string(CatalogText(TextKey::MSG_ACCESS_DENIED_HINT, language));
+      expected += "\n\n" + std::string(CatalogText(c.hint ? TextKey::MSG_ACCESS_DENIED_HINT
+                                                          : TextKey::MSG_NO_RESPONSE_HINT,
+                                                   language));
       EXPECT_EQ(shell.ui.title, Caption(language) + "   -   DEMO") << c.emulator;
       ASSERT_EQ(shell.startUpMessages.size(), 1U) << c.emulator;
       EXPECT_EQ(shell.startUpMessages[0].text, expected) << c.emulator;

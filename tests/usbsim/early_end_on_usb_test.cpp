@@ -142,12 +142,12 @@ TEST(EarlyEnd, TheNextCommandWaitsForTheProgrammerInTheProgressDialog) {
   shell.choose("W25Q64");
   const d2xx::Handle handle = shell.state.programmer.deviceHandle;
   ASSERT_TRUE(sendRequest(handle, 0x05, 'A', std::vector<std::uint8_t>{0, 0x80, 0, 0}));
-  std::vector<std::uint8_t> part(4096);
+  // A read of 1 MiB given a few milliseconds ends early, as at a time-out.
+  std::vector<std::uint8_t> part(1024 * 1024);
   std::uint32_t got = 0;
-  ASSERT_EQ(linkRead(handle, part.data(), 4096, got), d2xx::kOk);
-  std::uint32_t more = 0;
   ASSERT_EQ(d2xx::setTimeouts(handle, 1, 0), d2xx::kOk);
-  ASSERT_EQ(linkRead(handle, part.data(), 4096, more), d2xx::kOk);
+  ASSERT_EQ(linkRead(handle, part.data(), static_cast<std::uint32_t>(part.size()), got), d2xx::kOk);
+  ASSERT_LT(got, part.size());
   ASSERT_EQ(d2xx::setTimeouts(handle, 2000, 0), d2xx::kOk);
   shell.ui.progressLabels.clear();
   shell.command(CommandId::Verify);

@@ -70,7 +70,8 @@ void EraseWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
 }
 
 void ResyncWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
-  ProgressRelay progress(ui);
+  // Blocks paid, then a busy bar: no amount of the chip's to tell.
+  ProgressRelay progress(ui, 0);
   if (resynchronise(state.programmer.deviceHandle, progress)) {
     return Finish(ui, dialog, Done::DoneOk);
   }

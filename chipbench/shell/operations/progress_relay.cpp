@@ -43,10 +43,10 @@ void ProgressRelay::progressBegin(std::uint32_t n) {
   position_ = 0;
   shownStep_ = 0;
   began_ = clock_();
-  std::ignore = ui_.runOnUiThread([this, n] {
+  std::ignore = ui_.runOnUiThread([this, n, text = figures()] {
     ui_.setProgressRange(n);
     ui_.setProgressPosition(0);
-    ui_.setProgressFigures(ProgressFiguresText(0, bytes_, std::nullopt));
+    ui_.setProgressFigures(text);
   });
 }
 
@@ -60,7 +60,9 @@ void ProgressRelay::progressSet(std::uint32_t position) {
 }
 
 std::string ProgressRelay::figures() const {
-  const std::uint64_t done = range_ == 0 ? bytes_ : bytes_ * position_ / range_;
+  // A busy bar (an erase that outlasts its ticks, a wait for the programmer) has no amount.
+  if (range_ == 0 || bytes_ == 0) return {};
+  const std::uint64_t done = bytes_ * position_ / range_;
   std::optional<std::chrono::seconds> left;
   const auto elapsed = clock_() - began_;
   // The rate of the first second says little; the end needs no estimate.
