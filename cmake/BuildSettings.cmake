@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Build-time settings of chipbench, handed to the code through one generated header.
 # The defaults use reserved names so that an unconfigured build never contacts a real server.
 set(CHIPBENCH_UPDATE_URL "http://update.example/update.dat"

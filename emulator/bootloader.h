@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer's resident boot loader, as fwloader talks to it: single command letters, the
 // acknowledge "o", an application flash of 0x3C00 bytes in 128-byte pages.
 #pragma once

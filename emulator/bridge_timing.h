@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timing rules of an FT245R USB-to-FIFO bridge, in modelled time: one implementation for
 // the emulated backend (in wall time) and the simulated bus (in modelled time).
 #pragma once

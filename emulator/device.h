@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An emulated device as the USB link sees it: bytes from the host in, queued replies out.
 #pragma once
 

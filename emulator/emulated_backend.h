@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device calls served by emulated devices instead of USB ones.
 #pragma once
 

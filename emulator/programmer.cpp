@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer's frame parsing: escapes, the CRC-8 and the raw trailers, then the reply queue
 // and the work time it spends.
 #include "emulator/programmer.h"

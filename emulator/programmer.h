@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer's side of the framed request protocol, with one chip in its socket.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer's command table: which commands fit the chip in the socket, and what each does.
 #include <algorithm>
 #include <array>

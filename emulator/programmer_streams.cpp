@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer's streams: a chip image sent to the host, blocks taken in and programmed, and
 // the erase with its ticks.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a binary file of any content into an image of some capacity, the messages a failed
 // open shows, and the file label of any path.
 // Input: the capacity in units of 16 bytes, then the file's content.

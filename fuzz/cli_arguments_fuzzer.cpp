@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench-cli's command line: the argument parser, chip-name matching, and the whole program
 // run in-process with no programmer attached. Input: a byte whose lowest two bits pick the
 // language, then the words, separated by NUL bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Storing a setting in a chipbench.conf of any content, hand-edited ones included: the value
 // reads back byte for byte, every other setting keeps its value and every other line stays.
 // Input: which setting, the value's length (two bytes, low first), the value, then the file.

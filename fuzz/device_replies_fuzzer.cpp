@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every link operation against a programmer that answers anything.
 // Input: a chip index into the catalogue, a flags byte (bit 0: socket B; bits 1 and 2: how many
 // devices are attached), four planned events of three bytes each (call number low and high

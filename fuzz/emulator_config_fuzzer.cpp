@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulator's setting text: either a config or a reason, and a config builds a backend that
 // then serves the link's queries and chip operations and fwloader's boot-loader exchange.
 // Input: the setting text, as MORVA_EMULATOR holds it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fwloader's image path on any text: its records, the scrambling round trip, the validation,
 // and for an image that validated the program packets, which must carry exactly the image's
 // data bytes at their addresses. Input: the HEX text before scrambling.

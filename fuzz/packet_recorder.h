@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A boot loader that acknowledges everything and keeps every write, for looking at the program
 // packets the tool sends.
 #pragma once

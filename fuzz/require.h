@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fuzz targets' own checks: a broken promise ends the run as a crash, so libFuzzer keeps
 // the input that broke it.
 #pragma once

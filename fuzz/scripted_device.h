@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device that answers anything: its reads hand out the fuzz input's reply bytes in order, and
 // planned events make chosen calls fail or move fewer bytes. A read with nothing left is a
 // time-out that returns at once, so every run ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Intel HEX and S-record parser and writer on any text and any bytes. Input: a byte whose
 // lowest bit picks the format (0 Intel HEX, 1 S-records), two bytes of the capacity in units
 // of 16 bytes (big-endian), then the text; the same text is also written out as image bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The update check on any downloaded body: the descriptor's evaluation, the message texts it
 // leads to, and the whole check reading the body from a local file (no network).
 // Input: the three installed firmware characters, then the body.

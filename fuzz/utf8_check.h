@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a text every window or console shows is well-formed UTF-8.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boot loader's byte protocol: single command letters, acknowledged by "o".
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: checks the firmware HEX file with fwloader's own rules, scrambles it and writes
 // the source that carries it into fwloader.
 //   fwloader_image_builder HEX OUTPUT KEY_START KEY_UPPER_BOUND OFFSET VERIFICATION_BYTE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console the tool talks to, and the wait for a key.
 #pragma once
 

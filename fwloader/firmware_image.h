@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The firmware image fwloader carries: Intel HEX text stored scrambled, with its constants.
 #pragma once
 

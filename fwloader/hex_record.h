@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Intel HEX record, read at its fixed character positions.
 #pragma once
 

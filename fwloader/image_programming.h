@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming pass: the image's data records as program packets, page by page.
 #pragma once
 

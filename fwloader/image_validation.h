@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The validation pass over the stored image, before any device is touched.
 #pragma once
 

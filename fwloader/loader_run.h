@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool's whole sequence: banner, validation, device choice, erase, program, verify, leave.
 #pragma once
 

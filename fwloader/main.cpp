@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fwloader: rewrites the programmer's firmware through its boot loader.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programming percentage, shown one column right of where it started.
 #pragma once
 

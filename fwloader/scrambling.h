@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scrambling of the stored image and its descrambling one line at a time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing texts in the tool's line conventions.
 #pragma once
 

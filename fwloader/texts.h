@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text fwloader prints, in one place. A text "printed as a line" gets a line feed of its
 // own, so one that already ends in a line feed is followed by an empty line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A simulated USB bus of FT245R bridges behind the libusb API, in modelled time. While a Bus
 // exists, every libusb call of the program (libftdi's included) goes to it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus's control requests: FTDI's vendor requests, string descriptors and the bus reset.
 #include <algorithm>
 #include <cstddef>

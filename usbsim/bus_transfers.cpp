@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bus's bulk transfers, through the FT245R model in modelled time.
 #include <algorithm>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ports with the emulated programmer or boot loader behind the bridge, and ports of other kinds.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An FT245R USB-to-FIFO bridge as the host sees it over USB, with a device on its FIFO side.
 // Time is modelled, never waited for: every call takes the current time and says when it ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the FT245R answers on the wire: its endpoints, its bcdDevice and FTDI's vendor requests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libusb calls libftdi and our backend make, as one interface that a simulated bus
 // implements. The shim library defines the real libusb entry points and forwards them here, so
 // that a test program linked against it runs Debian's libftdi on the simulated bus.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libusb entry points, forwarded to the installed simulation. Linked ahead of the real
 // libusb, these are the definitions libftdi's calls bind to.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading and saving an image of the largest chip.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a pattern that is not there, over the largest chip, next to one memchr pass over the
 // same bytes (the goal: within 3x).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-16 over the largest chip next to a plain memory copy of the same bytes, and the update
 // after a one-byte edit next to a full computation.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Comparing two images of the largest chip next to memcmp (the goal: within 2x), and the walk
 // to the next difference across the whole chip.
 #include <benchmark/benchmark.h>

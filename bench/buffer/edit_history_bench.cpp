@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What 1,000 cell edits on the largest chip cost in undo memory (the goal: well under 1 MiB),
 // as counters: the history's own estimate and what the allocator reports.
 #include <benchmark/benchmark.h>

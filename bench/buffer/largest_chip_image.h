@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Images of the largest chip for the buffer benchmarks: random bytes, the same in every run.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What chipbench-cli costs over the bare link: a whole 16 MiB read and write (with its verify
 // pass) through the in-process entry against the same calls made directly, both on the
 // emulated programmer; and the start-up of the built program for `list`. Goals: under 5 %

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Host-side throughput of whole-chip transfers against the emulated programmer. The USB
 // bridge carries about 1 MB/s, so the host side should move at least 100 MB/s to never be
 // the bottleneck.

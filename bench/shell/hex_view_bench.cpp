@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of one hex-view scroll step on the smallest chip (one row), a chip of 32 rows and
 // the largest chip: with the same 19 rows shown the cost must not depend on the size; on the
 // largest chip with 100,000 differing bytes marked it should cost about what it costs without.

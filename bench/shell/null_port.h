@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UI port that shows nothing, so a benchmark measures the shell alone.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole 16 MiB Read and Program (with its verify pass) through the desktop path (commands,
 // runner, workers, progress dialog, message boxes) against the emulated programmer on a
 // modelled link of 1 MB/s, its bridge and work jittered from a seed: the longest time the

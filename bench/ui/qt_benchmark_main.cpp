@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets need an application object before any benchmark runs; offscreen unless a
 // display is chosen explicitly.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window on the offscreen screen: start-up until it is shown (no device attached, so
 // discovery's message is part of it) with the resident memory after it, and one scroll step of
 // the real widgets on the smallest chip (one row), a chip of 32 rows and the largest chip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The emulated programmer on a simulated USB bus, found as the desktop program finds it through
 // the real libftdi and our backend, with its bridge and its work jittered from a seed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-chip transfers through the real libftdi backend on a simulated FT245R, with the
 // emulated programmer streaming at 1 MB/s, the bridge's bounded buffers and the programmer's
 // and host's times jittered from a seed. The figures are modelled time on the bus, not wall

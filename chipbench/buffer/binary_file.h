@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Raw chip image files: no header, byte n of the file is chip address n.
 #pragma once
 

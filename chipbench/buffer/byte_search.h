@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding a byte string in the image: a pattern from hex text ("DE AD ?? EF", where ?? is any
 // byte) or from text, searched forwards or backwards from an address, wrapping once.
 #pragma once

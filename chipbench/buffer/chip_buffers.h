@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory image of the chip and its read-back twin, and the edits on the whole image.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-16/XMODEM of the chip image: polynomial 0x1021, initial value 0, no reflection, no final
 // XOR. The check value of "123456789" is 0x31C3.
 #pragma once

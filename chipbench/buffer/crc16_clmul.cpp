@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/buffer/crc16_polynomial.h"
 #include "chipbench/buffer/crc16_variants.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the CRC-16 up to date after a one-byte edit without reading the whole image again.
 #pragma once
 

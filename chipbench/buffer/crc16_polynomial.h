@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arithmetic modulo the CRC-16/XMODEM polynomial P = x^16 + x^12 + x^5 + 1, and the tables
 // derived from it. A 16-bit value is a polynomial of degree below 16, bit 15 the highest term.
 #pragma once

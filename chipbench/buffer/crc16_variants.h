@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The CRC-16 methods behind Crc16, exposed so that tests and benchmarks can hold them side by
 // side. All give the same value.
 #pragma once

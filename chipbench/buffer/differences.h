@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every difference between the buffer and another image (a chip's read-back or a file), for
 // marking the differing cells and walking from one to the next. Built in one pass; afterwards
 // each question costs a short scan or a binary search, never a pass over the whole image.

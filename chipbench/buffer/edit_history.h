@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the buffer's changes. A step keeps only the bytes of the range it changed
 // (trimmed to the first and last byte that really changed), so a cell edit costs a byte and a
 // whole image (Open, Read, Swap) costs the image. Undo and redo exchange the kept bytes with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The messages the Open and Save as commands show after a load or a save, in order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex view as data: the visible rows built from the image, and where a scroll request
 // takes the top row. Only the visible rows are ever built, so a scroll step costs the same on
 // every chip size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where two chip images differ, or where an image is not erased.
 #pragma once
 

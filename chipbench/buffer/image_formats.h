@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chip images as text: Intel HEX and Motorola S-records, besides raw binary files.
 #pragma once
 

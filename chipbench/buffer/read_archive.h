@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Kept copies of the chip reads: the one image a user can never get back is the chip's own.
 // Every function here reports a failure by its result and never throws.
 #pragma once

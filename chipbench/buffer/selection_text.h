@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selected bytes as the clipboard gets them: hex text, or characters as the hex view's
 // character column shows them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built-in chip catalogue: 16 families after the no-selection entry, 215 chips.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One chip of the catalogue and the rules that derive its computed columns.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chip tables. Size labels and erase ticks are derived by chip(), never typed.
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/catalogue/chip_record.h"

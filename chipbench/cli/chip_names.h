@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding catalogue chips by the names users type.
 #pragma once
 

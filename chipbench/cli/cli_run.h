@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench-cli as a function: the whole program behind main(), for main and the benchmarks.
 #pragma once
 

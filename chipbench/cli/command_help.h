@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help of one command: `chipbench-cli help read` and `chipbench-cli read --help`.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI port of chipbench-cli: messages become lines, questions are answered by --yes or on
 // a terminal, the progress dialog is a line on stderr, and the calling thread is the
 // user-interface thread that runs the workers' hand-overs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench-cli doctor: what a user runs when the programmer does not respond, and pastes
 // into a bug report.
 #pragma once

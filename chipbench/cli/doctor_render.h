@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The doctor's report as text for a person and as one JSON object for a bug report or script.
 #pragma once
 

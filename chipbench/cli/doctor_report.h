@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What `chipbench-cli doctor` finds out about every listed USB device, apart from how it is
 // printed.
 #pragma once

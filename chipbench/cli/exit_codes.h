@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exit codes of chipbench-cli, and how the shell's messages map to them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The chip image files the commands read and write: raw binary, Intel HEX or S-records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/cli/kept_read.h"
 
 #include "chipbench/buffer/read_archive.h"

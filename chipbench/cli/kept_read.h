@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept copy of a chip read from the command line; its failure never fails the read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench-cli: the programmer's chip commands for scripts and production runs.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether an output file can be written, asked before the programmer is touched.
 #pragma once
 

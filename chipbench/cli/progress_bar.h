@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress line drawn on a terminal while a chip operation runs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/link/chip_operations.h"
 
 #include "chipbench/link/eeprom_operations.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole-chip operation for a chip's type code: the one choice the workers make.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CRC-8/MAXIM (Dallas 1-Wire): reflected polynomial 0x8C, initial value 0, no final inversion.
 #pragma once
 

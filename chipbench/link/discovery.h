@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the programmer among the attached devices at start-up.
 #pragma once
 

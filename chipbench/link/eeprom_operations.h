@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-chip read, write and erase of 24Cxx, 25xxx/95xxx and 93Cxx EEPROMs.
 // Each is one request and one reply phase. The block count is chip size / 128, passed as its
 // low 16 bits (24Cxx, 25xxx) or low 8 bits (93Cxx), as the request carries it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-chip read, program and erase of SPI NOR flash, types 3 to 6.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 5-byte request frame: start byte, command, argument, CRC-8 of the two, end byte.
 #pragma once
 

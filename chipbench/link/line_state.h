@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the programmer may still be doing by itself after an exchange that ended early, kept
 // per handle until a resynchronisation has found the line again. A purge empties only the
 // bridge, and a programmer that is erasing or waiting for the rest of an upload is as silent

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer link at a glance: framing and queries, reply phases, discovery and the
 // whole-chip operations.
 #pragma once

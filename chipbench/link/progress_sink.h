@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the reply phases report their progress; the desktop program binds it to its
 // progress bar, which the worker thread reaches only through these calls.
 #pragma once

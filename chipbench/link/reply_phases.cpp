@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/link/reply_phases.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What follows a chip command's request: data up in blocks, data down as a stream, the
 // erase ticks of a flash chip, or the counted replies of a 93Cxx erase.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The small result codes of the device functions; 0 is success everywhere.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding the programmer's line again after an exchange that ended early, or on a fresh open:
 // pay what an interrupted upload still owes, send an identity request and read, discarding
 // whatever comes first, until the identity arrives with nothing after it.

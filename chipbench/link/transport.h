@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending a request and the four simple queries with fixed-length replies.
 #pragma once
 

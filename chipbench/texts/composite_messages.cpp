@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/texts/composite_messages.h"
 
 #include "chipbench/texts/hex_text.h"

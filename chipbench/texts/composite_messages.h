@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Messages built from catalogue texts with a format that is the same in every language.
 //
 // Version characters come from the programmer or from the network. Printable ASCII characters

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upper-case hexadecimal as every text of the program shows it.
 #pragma once
 

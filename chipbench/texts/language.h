@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user-interface language and how start-up chooses it from the system locale.
 #pragma once
 

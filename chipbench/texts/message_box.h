@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What kind of message box a text is shown in, and the function through which code that knows
 // no windows shows one.
 #pragma once

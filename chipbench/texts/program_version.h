@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The versions the program states about itself; fixed at build time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every user-visible text of chipbench, in four languages, under its key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows of the text tables, one per key; the tables are split by the part of the program
 // that shows them.
 #pragma once

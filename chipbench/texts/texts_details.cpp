@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the details section under a comparison's result message: where the chip and the
 // buffer first differ, and how many bytes do.
 #include "chipbench/texts/text_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the small dialogs, binary files and the update check.
 #include "chipbench/texts/text_rows.h"
 

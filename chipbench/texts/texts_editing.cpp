@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of editing, finding and comparing in the buffer, the status bar and the kept reads.
 // %1, %2... stand for values filled in by FillIn; their order may differ between languages.
 #include "chipbench/texts/text_rows.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of discovery, the main-window commands and the operation runner.
 #include "chipbench/texts/text_rows.h"
 

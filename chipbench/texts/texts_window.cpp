@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts of the main window: labels, menu and toolbar.
 #include "chipbench/texts/text_rows.h"
 

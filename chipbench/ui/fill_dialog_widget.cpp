@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/ui/fill_dialog_widget.h"
 
 #include <QGridLayout>

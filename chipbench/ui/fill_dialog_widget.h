@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Fill dialog's widgets; what OK does is the shell's FillDialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find dialog's widgets; what Find does is the shell's FindDialog.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Go to address dialog's widgets; what OK does is the shell's GoToDialog.
 #pragma once
 

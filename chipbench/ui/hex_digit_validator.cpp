@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/ui/hex_digit_validator.h"
 
 #include "chipbench/shell/commands/fill_dialog.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lets only hexadecimal digits and the point into a field, and shows letters in upper case;
 // typed and pasted text alike.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fixed-width field for a hexadecimal number of `maxLength` digits, in the fixed font, taking
 // only what HexDigitValidator lets in; the Fill and Go to dialogs share it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex view: a table of 19 rows of 18 cells that shows what the shell builds, with no
 // scroll bars of its own, and the one-cell editor that opens over a byte.
 #pragma once

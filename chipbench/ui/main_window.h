@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: menu, toolbar, chip selection, socket position, labels and the hex view.
 // It turns widget events into shell calls and implements the UI port with its widgets.
 #pragma once

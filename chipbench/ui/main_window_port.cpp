@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The UI port as the main window's widgets carry it out.
 #include <QAction>
 #include <QApplication>

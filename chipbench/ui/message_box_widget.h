@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message box for a shell message: its icon, buttons, plain text and details.
 #pragma once
 

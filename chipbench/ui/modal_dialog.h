@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small modal dialog with a caption but no close button. Escape closes it as Cancel does,
 // except in the dialogs whose stated behaviour ignores it (Fill, About, the progress); a close
 // request from the window manager still closes it, as Cancel would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog: a label, a bar and its figures, no caption buttons; nothing the user does
 // closes it while its worker runs.
 #pragma once

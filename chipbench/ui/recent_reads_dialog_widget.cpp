@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/ui/recent_reads_dialog_widget.h"
 
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Recent reads dialog's widgets: the kept copies in a table; what Open does is the shell's
 // RecentReadsDialog.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A status bar label that never widens the fixed window: a text longer than its room ends in
 // an ellipsis, the whole text in its tooltip and accessible name.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-shot check for a newer program or programmer firmware, run on its own thread once a
 // programmer has been accepted.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/update/update_descriptor.h"
 
 #include "chipbench/link/transport.h"

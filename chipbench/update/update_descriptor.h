@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The version descriptor: "7259", the newest program version (two digits) and the newest
 // firmware version (three digits), compared with what is installed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nine device calls both programs rely on, behind one small interface.
 // Every call returns a status (0 = success, anything else = failure) and devices are named
 // by an opaque handle (0 = none). Callers interpret one failure only: an open the system's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/d2xx/ftdi_backend.h"
 
 #include <libftdi1/ftdi.h>

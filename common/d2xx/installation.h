@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the running program came onto this machine, which decides how a user who may not open
 // the device gets access to it.
 #pragma once

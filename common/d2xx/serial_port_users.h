@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the kernel tells about a USB device's serial port: the driver bound to its first
 // interface, that driver's tty, and whether a process this user can see holds the tty open;
 // and which process holds the device itself.

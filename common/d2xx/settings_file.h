@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench.conf as inih reads it, with lines of any length: the values through inih, and each
 // line's kind the way inih takes it, so that a stored line changes no other line's meaning.
 #pragma once

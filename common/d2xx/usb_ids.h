@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The USB devices the programs look at, as VID:PID pairs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which USB devices both programs look at, as the user configured it at run time.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/d2xx/user_folders.h"
 
 #include <pwd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the user's own files go, by the XDG Base Directory rules, for both programs: the
 // settings file and the kept reads. Never a path under the working directory.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by CPack on the staged files: strips the programs as Debian's dh_strip does, dropping
 # the symbols and the compiler's .comment and .note sections that nobody reads.
 file(GLOB_RECURSE programs ${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/*)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The AppStream modaliases for a list of "vvvv:pppp" USB IDs. FTDI's factory-default IDs are left
 # out: every adapter built on FTDI's chips carries them unless its maker set IDs of its own, so
 # a software centre would offer chipbench for any USB serial cable.

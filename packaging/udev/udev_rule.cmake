@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the udev rule that gives access to the devices in a list of "vvvv:pppp" pairs: to the
 # user at the seat, and to the members of plugdev (SSH sessions, headless machines). Included
 # by the build; scripts/setup --udev runs it on its own:

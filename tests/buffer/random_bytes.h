@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Seeded random test data: reproducible, and unlike 0x00 or 0xFF it shows a missed write.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept copies of chip reads: their names, their folder, the bounds and the failures.
 #include "chipbench/buffer/read_archive.h"
 

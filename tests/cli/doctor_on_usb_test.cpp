@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench-cli doctor through the real libftdi backend on a simulated bus: the facts come
 // from the backend's own describe and latency read-back, and a device that is somebody
 // else's is reported but never opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench-cli doctor against emulated devices: what it reports of each, that it leaves a
 // skipped device untouched, and its exit code.
 #include <gtest/gtest.h>

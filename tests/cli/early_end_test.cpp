@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A programmer an earlier process left busy (killed in the middle of a read, an erase or an
 // upload), met by a new chipbench-cli process: the right answer, or a clear error and a non-zero
 // exit, never wrong data with exit 0.

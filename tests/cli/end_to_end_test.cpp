@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built chipbench-cli as a script would, with stdin and stderr not terminals, against
 // the emulated programmer, and checks its exit code, what it prints and the files it writes.
 #include <gtest/gtest.h>

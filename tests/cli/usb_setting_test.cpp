@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built chipbench-cli with a malformed USB ID list: the libftdi backend lists nothing, the
 // message names the setting, and the exit code is the one of a setting the user must mend.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever the host sends, and whatever the settings ask for, an emulated device keeps only a
 // bounded amount of reply data for the host.
 #include <gtest/gtest.h>

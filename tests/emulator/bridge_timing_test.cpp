@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge's timing rules, with modelled times only: nothing here sleeps.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The corrupt fault: a program that succeeds on the wire but leaves one byte wrong in the chip.
 #include <gtest/gtest.h>
 

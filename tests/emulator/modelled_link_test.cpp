@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modelled link through the real backend. These reads really wait, so the data is tiny and
 // only the bytes are checked, never the time taken.
 #include <gtest/gtest.h>

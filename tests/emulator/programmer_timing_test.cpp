@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The programmer's own work in modelled time: when each reply is ready to go out.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A purge empties the bridge's buffers only: the emulated programmer goes on with the stream it
 // was sending, as a real one does.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the built fwloader as a user would, against the emulated devices, and compares what it
 // prints and its exit code.
 #include <gtest/gtest.h>

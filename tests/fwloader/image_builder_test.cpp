@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the build step that embeds the firmware image, as the build runs it: a HEX file that
 // fwloader would refuse must stop the build with the reason, and the sample image must not.
 #include <gtest/gtest.h>

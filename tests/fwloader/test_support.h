@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the fwloader tests: images built from HEX text, and the emulated devices.
 #pragma once
 

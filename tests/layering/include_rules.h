@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rooms of the source tree and which rooms each may include from.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every `#include "..."` of the project stays in its own room or goes down to a room it stands
 // on (rooms.txt); ARCHITECTURE.md shows the same table.
 #include <gtest/gtest.h>

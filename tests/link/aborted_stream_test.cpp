@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A read the host gave up on goes on from the programmer's side: a purge empties only the
 // bridge. Every command after it gives its own answer or its failure, never old stream data.
 #include <gtest/gtest.h>

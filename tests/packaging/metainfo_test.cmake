@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the AppStream modaliases, and the metainfo file the build generated:
 #   cmake -DSOURCE_DIR=<repository> -DMETAINFO=<generated file> -DIDS=<vvvv:pppp,...>
 #         -P metainfo_test.cmake

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the udev rule the build generated, and the one scripts/setup --udev generates from
 # the USB IDs in force:
 #   cmake -DSOURCE_DIR=<repository> -DRULE=<generated rule> -DIDS=<vvvv:pppp,...>

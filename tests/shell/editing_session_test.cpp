@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One session as a user lives it, across every editing feature in turn: the pieces are tested
 // one by one elsewhere; this shows they fit together on one buffer.
 #include <gtest/gtest.h>

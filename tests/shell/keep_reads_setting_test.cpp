@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keep-reads switch: the file, the environment, and storing it without disturbing the file.
 #include "chipbench/shell/state/keep_reads_setting.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every shell test runs with its state and configuration folders in a scratch folder: a Read
 // keeps a copy and a file dialog stores its folder, and neither may reach the real home.
 #include <gtest/gtest.h>

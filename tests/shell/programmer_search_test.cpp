@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's programmer search runs on a worker; this thread stands for the user-interface
 // thread and runs the search's hand-overs only when it pumps.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A UI port that keeps what the shell shows and answers dialogs from a script.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A started main window: the shell with its state, the recording port and emulated devices.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests drive the real code against emulated devices installed as the device backend.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device backend that passes every call to another one; tests derive from it and change
 // only the calls they are about.
 #pragma once

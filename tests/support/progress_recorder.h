@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A progress sink that remembers every call, for checking what a reply phase reported.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a built program the way a user's shell would, for the end-to-end tests.
 #pragma once
 

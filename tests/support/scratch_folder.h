@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh private folder under the system's temporary folder for one test, removed with all it
 // holds when the test ends, even where the test took its own permissions away.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A device backend that answers each read with the next scripted reply; every other call
 // succeeds. For replies the emulated devices never give.
 #pragma once

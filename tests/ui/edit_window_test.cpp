@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu's window side: shortcuts, the status bar, the marks and the selection by mouse
 // and keys reach the shell and show what it decides.
 #include <gtest/gtest.h>

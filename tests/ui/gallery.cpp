@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main window and each dialog in every language into PNG files, for a person to look
 // at (scripts/screenshots). Not a test: it checks nothing.
 #include <QAction>

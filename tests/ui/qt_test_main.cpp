@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Qt tests run against an offscreen screen unless a display is chosen explicitly.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A started main window on the offscreen screen, with the emulated programmer attached.
 #pragma once
 

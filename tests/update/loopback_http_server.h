@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small HTTP server on 127.0.0.1 for tests. It answers every connection with one canned
 // reply and records the requests. It stops by itself after a given number of connections or
 // after a quiet spell, and at the latest when it is destroyed.

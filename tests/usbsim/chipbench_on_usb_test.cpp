@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program's commands through the real libftdi backend, on a simulated bridge with
 // the emulated programmer behind it.
 #include <gtest/gtest.h>

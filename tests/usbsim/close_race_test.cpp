@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // close() racing a call on the same handle from another thread: the call either ran before
 // the close or answers "invalid handle"; it never hands libusb the closed device. Many rounds,
 // as the threads meet in a different order each time; clean under ThreadSanitizer.

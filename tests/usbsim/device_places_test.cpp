@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Devices by their place on the bus: the list in port-path order whatever order libusb gives,
 // and a device found again at its place after a bus reset, whether Linux kept it or it came
 // back as a new device some time later, first in libusb's list, with the old one lingering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Devices that are somebody else's: a serial adapter whose tty a terminal program holds, and
 // adapters that are not the one CHIPBENCH_USB_SERIAL names. They are listed and described,
 // never claimed or sent anything.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the programmer does after an exchange ends early, through the real libftdi backend on the
 // simulated bus: it goes on erasing, streaming or waiting for block bytes, silent or not. Every
 // command after it gives its own right answer or a failure, never old data as success.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // fwloader through the real libftdi backend, on a simulated bus.
 #include <gtest/gtest.h>
 

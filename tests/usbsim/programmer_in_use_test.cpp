@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A programmer another program has claimed, through the real libftdi: in use, not silent.
 #include <gtest/gtest.h>
 

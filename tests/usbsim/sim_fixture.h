@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real libftdi backend on a simulated bus: tests plug ports in, then use the device calls.
 #pragma once
 

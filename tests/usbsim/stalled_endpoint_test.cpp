@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bulk endpoint that stalls: the transfer that met the stall fails, and the backend clears the
 // halt so that the next one works instead of failing for as long as the handle lives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the settings file and the kept reads go: never under the working directory.
 #include "common/d2xx/user_folders.h"
 

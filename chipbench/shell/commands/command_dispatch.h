@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window does with its commands and the socket-position buttons.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Differences between the buffer and another image: marking them after a read-back or a
 // comparison with a file, walking them, and taking the chip's image into the buffer.
 #pragma once

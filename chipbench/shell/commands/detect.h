@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Detect: the JEDEC identification, then the short one, looked up in the catalogue.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands that talk to the programmer from the main window: the chip commands with their
 // supply check and questions, and the programmer-version box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu's commands on the buffer: undo and redo, copying the selection, finding again.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open and Save as: the file dialogs, the load and the save, their messages and the path label.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Fill dialog's behaviour: what it shows on opening and what OK does with its fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Find dialog's behaviour: hex bytes with ?? for any byte, or text in or out of case.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Go to address dialog's behaviour: one hexadecimal field, the Fill dialog's digits.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Chip image files as the window reads and writes them: raw binary by the window's own rules,
 // Intel HEX and S-records through the parser and writer chipbench-cli uses.
 #pragma once

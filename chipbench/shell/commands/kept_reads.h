@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kept copy of every chip read, as the window makes it, and its switch.
 #pragma once
 

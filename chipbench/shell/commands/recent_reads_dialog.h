@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Recent reads dialog's behaviour: the kept copies of chip reads, newest first; the one
 // chosen opens into the buffer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/hexview/buffer_changes.h"
 
 #include "chipbench/shell/hexview/edit_enabling.h"

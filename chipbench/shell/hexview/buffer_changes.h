@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every change of the buffer goes through here: it becomes one undo step (nothing is recorded
 // when no byte changed), the marks of the last comparison go, and the CRC label, the rows and
 // the Undo and Redo items follow.

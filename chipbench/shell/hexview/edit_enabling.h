@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which of the Edit menu's newer commands are available now, and the kept-reads switch's check
 // mark.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the hex view marks besides the bytes: the selection and the differences of the last
 // comparison, and the status bar's words for the selection.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Selecting bytes in the hex view with the mouse and the keyboard. Rows are relative to the
 // top row, columns 0 to 17 as the cells (1 to 16 are bytes, 17 the characters).
 #pragma once

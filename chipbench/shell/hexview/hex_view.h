@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex view of the selected chip's part of the image: rows, scrolling, the CRC label and
 // the in-place editing of one byte.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running a chip operation: the modal progress dialog, its worker threads, how each worker
 // judges its outcome and the messages it shows.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of a chip operation, reported on its worker thread and shown by the progress
 // dialog on the user-interface thread. Each hand-over waits for the screen, so only changes
 // the bar can show are handed over.

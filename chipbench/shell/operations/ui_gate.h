@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a worker thread has something run on the user-interface thread and waits for it, and
 // how shut-down releases every worker that waits.
 #pragma once

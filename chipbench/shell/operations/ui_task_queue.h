@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hand-overs of a user-interface thread that has no event loop of its own (the console,
 // the tests): workers post tasks, and that thread runs them while it waits for something.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message boxes built from catalogue texts, in the language current when they are built.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbers that name the main window's controls and commands, the menu and the toolbar.
 #pragma once
 

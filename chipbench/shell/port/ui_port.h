@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one way the shell reaches the screen. The Qt layer implements it with widgets; tests
 // implement it with a recording fake that answers dialogs from a script.
 #pragma once

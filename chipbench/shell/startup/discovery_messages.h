@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the outcome of programmer discovery into the one message box it asks for.
 #pragma once
 

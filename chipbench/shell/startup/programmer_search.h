@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Looking for the programmer while the window paints and its menus open.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/startup/search_outcome.h"
 
 #include "chipbench/shell/window/programmer_presence.h"

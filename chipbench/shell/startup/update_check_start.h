@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting the update check once a programmer was accepted.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // chipbench.conf: "name = value" lines before any section. Read through inih; stored one line
 // at a time, so that every other line of the user's file stays as it was.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether a copy of every chip read is kept: `keep-reads` in chipbench.conf, on unless the file
 // says otherwise; CHIPBENCH_KEEP_READS=0 turns it off for one run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker threads of one run: chip operations, Detect steps and the update check.
 #pragma once
 

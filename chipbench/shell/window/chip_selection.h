@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Choosing a chip family and a chip; the image is never changed by a selection.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which commands and controls are available: by whether a chip is selected and whether the
 // program runs offline.
 #pragma once

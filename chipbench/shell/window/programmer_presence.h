@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window shows of the programmer being there or not, and letting go of one that was
 // pulled out.
 #pragma once

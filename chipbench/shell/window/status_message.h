@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status bar's message part. Its words are made again whenever they are shown, so that a
 // switch of the language says the message anew rather than leaving it in the old language.
 #pragma once

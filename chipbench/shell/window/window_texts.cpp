@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/window/window_texts.h"
 
 #include "chipbench/shell/window/status_message.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the lasting window elements and the language switch of the Language menu.
 #pragma once
 
