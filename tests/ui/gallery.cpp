@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "chipbench/buffer/read_archive.h"
+#include "chipbench/link/line_state.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/fill_dialog.h"
@@ -94,6 +95,26 @@ void SaveRead(ui::MainWindow& window, const QString& folder, const QString& suff
   poll.start(20);
   window.action(CommandId::Read)->trigger();
   Save(window, folder + "/read-after" + suffix);
+}
+
+// A command after an exchange that ended early: the progress dialog while the programmer is
+// found again (a busy bar), before the Verify it came for.
+void SaveWaiting(AppState& state, ui::MainWindow& window, const QString& path) {
+  noteUnsettled(state.programmer.deviceHandle);
+  QTimer poll;
+  bool saved = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      box->accept();
+      return;
+    }
+    ui::ProgressDialogWidget* progress = window.progressDialog();
+    if (saved || progress == nullptr || progress->bar()->maximum() != 0) return;
+    WithDialogOver(window, *progress).save(path);
+    saved = true;
+  });
+  poll.start(5);
+  window.action(CommandId::Verify)->trigger();
 }
 
 // Enter after the arrows moved the selection: the editor opens over the byte the status bar
@@ -231,6 +252,7 @@ int main(int argc, char* argv[]) {
   for (const auto& [language, name] : {languages[0], languages[2]}) {
     SwitchLanguage(state, window, language);
     SaveRead(window, folder, QStringLiteral("-%1.png").arg(QLatin1String(name)));
+    SaveWaiting(state, window, folder + QStringLiteral("/waiting-%1.png").arg(QLatin1String(name)));
   }
   ShutDown(state, window);
   return 0;
