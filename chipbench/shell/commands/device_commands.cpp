@@ -33,7 +33,10 @@ bool Confirmed(UiPort& ui, TextKey question) {
 }  // namespace
 
 bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt) {
-  if (!LineReady(state, ui)) return false;
+  if (!LineReady(state, ui)) {
+    std::ignore = ForgetVanishedProgrammer(state, ui);
+    return false;
+  }
   if (querySupply(state.programmer.deviceHandle, fiveVolt) == 0) return true;
   // A command that silently did nothing would leave the user guessing.
   std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_PROGRAMMER_SILENT));
@@ -65,7 +68,10 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
 }
 
 void ProgrammerVersionBox(AppState& state, UiPort& ui) {
-  if (!LineReady(state, ui)) return;
+  if (!LineReady(state, ui)) {
+    std::ignore = ForgetVanishedProgrammer(state, ui);
+    return;
+  }
   IdentityReply& reply = state.programmer.identReply;
   if (queryIdentity(state.programmer.deviceHandle, reply) != 0) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_PROGRAMMER_SILENT));
