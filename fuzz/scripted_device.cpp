@@ -62,7 +62,8 @@ d2xx::Status ScriptedDevice::close(d2xx::Handle handle) {
   return failureOf(next());
 }
 
-d2xx::Status ScriptedDevice::setTimeouts(d2xx::Handle, std::uint32_t, std::uint32_t) {
+d2xx::Status ScriptedDevice::setTimeouts(d2xx::Handle, std::uint32_t readMs, std::uint32_t) {
+  readTimeout_ = std::chrono::milliseconds(readMs);
   return failureOf(next());
 }
 
@@ -83,6 +84,8 @@ d2xx::Status ScriptedDevice::read(d2xx::Handle, std::uint8_t* data, std::uint32_
   got = static_cast<std::uint32_t>(std::min<std::size_t>(moved(event, length), replies_.size()));
   if (got != 0) std::memcpy(data, replies_.data(), got);
   replies_ = replies_.subspan(got);
+  elapsed_ += got < length ? std::max(readTimeout_, std::chrono::milliseconds(1))
+                           : std::chrono::milliseconds(1);
   return statusOf(event);
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A device that answers anything: its reads hand out the fuzz input's reply bytes in order, and
 // planned events make chosen calls fail or move fewer bytes. A read with nothing left is a
-// time-out that returns at once, so every run ends.
+// time-out that returns at once, so every run ends; its modelled clock lets the time-out pass
+// (and a millisecond for any other read), so that the link's deadlines come.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -43,6 +45,9 @@ class ScriptedDevice final : public d2xx::Backend {
                     std::uint32_t& got) override;
   d2xx::Status resetDevice(d2xx::Handle handle) override;
   d2xx::Status cyclePort(d2xx::Handle handle) override;
+  std::chrono::steady_clock::time_point now() override {
+    return std::chrono::steady_clock::time_point{} + elapsed_;
+  }
 
   [[nodiscard]] bool isOpen(d2xx::Handle handle) const { return open_.contains(handle); }
   [[nodiscard]] std::size_t openCount() const { return open_.size(); }
@@ -65,6 +70,8 @@ class ScriptedDevice final : public d2xx::Backend {
   std::map<d2xx::Handle, std::uint32_t> open_;  // handle -> device index
   d2xx::Handle nextHandle_ = 1;
   bool strayClose_ = false;
+  std::chrono::milliseconds readTimeout_{0};
+  std::chrono::milliseconds elapsed_{0};
 };
 
 }  // namespace fuzz
