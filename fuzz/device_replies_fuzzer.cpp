@@ -80,8 +80,8 @@ bool OneOf(unsigned result, std::initializer_list<unsigned> codes) {
 }
 
 constexpr std::initializer_list<unsigned> kQueryCodes{0, 1};
-constexpr std::initializer_list<unsigned> kUploadCodes{0, 1, 2, 3, 4, 6, 7};
-constexpr std::initializer_list<unsigned> kEraseCodes{0, 1, 2, 3, 4};
+constexpr std::initializer_list<unsigned> kUploadCodes{0, 1, 2, 3, 4, 5, 6, 7};
+constexpr std::initializer_list<unsigned> kEraseCodes{0, 1, 2, 3, 4, 5};
 
 // The code text the operation runner shows with "Incorrect communication".
 std::string CodeText(unsigned hundreds, unsigned result) {
@@ -134,7 +134,8 @@ void RunDiscovery(const fuzz::ScriptedDevice& device, chipbench::ProgrammerState
     chipbench::SetCurrentLanguage(language);
     for (auto message :
          {chipbench::DiscoveryMessage::NoProgrammer, chipbench::DiscoveryMessage::NoResponse,
-          chipbench::DiscoveryMessage::AccessDenied, chipbench::DiscoveryMessage::Firmware}) {
+          chipbench::DiscoveryMessage::AccessDenied, chipbench::DiscoveryMessage::InUse,
+          chipbench::DiscoveryMessage::Firmware}) {
       chipbench::ShowDiscoveryMessage(
           message, state.identReply,
           [](std::string_view caption, std::string_view text, chipbench::BoxKind) {
