@@ -36,8 +36,8 @@ bool accepted(const Reply& reply, AcceptanceRule rule) {
   return rule == AcceptanceRule::Flash || reply[0] == 'N' || reply[1] == 'X';
 }
 
-// Below the fastest tick a programmer sends (16 ms) times the chip's count, an erase is never
-// given up.
+// However short the chip's limit, an erase is waited for at least four times its tick count at
+// the slowest tick a programmer sends (24 ms).
 constexpr std::chrono::milliseconds kSlowTick{24};
 constexpr std::uint32_t kTicksSlack = 4;
 
