@@ -21,7 +21,7 @@
 #include "chipbench/link/discovery.h"
 #include "chipbench/link/eeprom_operations.h"
 #include "chipbench/link/transport.h"
-#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/session/discovery_messages.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"

@@ -126,7 +126,7 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
   double stall = 0;
   QElapsedTimer total;
   for (auto _ : bench) {
-    if (afterAnAbandonedRead) AbandonARead(state.programmer.deviceHandle);
+    if (afterAnAbandonedRead) AbandonARead(state.session.programmer.deviceHandle);
     StallMeter meter;
     total.start();
     window.action(command)->trigger();

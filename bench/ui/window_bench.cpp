@@ -74,7 +74,7 @@ void WidgetScrollStep(benchmark::State& bench) {
   window.fitToContents();
   window.show();
   const auto size = static_cast<std::uint32_t>(bench.range(0));
-  for (int family = 1; family < kFamilyCount && state.chip.chipSize != size; ++family) {
+  for (int family = 1; family < kFamilyCount && state.session.chip.chipSize != size; ++family) {
     const auto chips = familyChips(family);
     for (std::size_t i = 0; i < chips.size(); ++i) {
       if (chips[i].size != size) continue;

@@ -56,4 +56,14 @@ std::optional<ChipLocation> findByShortId(std::uint16_t shortId) {
   return findFirst([](const ChipRecord& c) -> std::uint32_t { return c.shortId; }, shortId);
 }
 
+std::string displayName(const ChipRecord& record) {
+  std::string name;
+  for (const char c : record.name) {
+    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
 }  // namespace chipbench

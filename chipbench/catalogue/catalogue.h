@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "chipbench/catalogue/chip_record.h"
@@ -27,6 +28,9 @@ struct ChipLocation {
 [[nodiscard]] const ChipRecord& chipAt(ChipLocation location);
 
 [[nodiscard]] std::uint32_t maxChipSize();
+
+// A chip's name as both front ends show it: runs of spaces made one, "24C02 (5V)".
+[[nodiscard]] std::string displayName(const ChipRecord& record);
 
 // The first chip in catalogue order whose ID equals the value. An all-zero reply is what an
 // absent or silent chip gives, so it detects nothing rather than the first chip without an ID.

@@ -60,16 +60,6 @@ std::string FirstWord(const std::string& name) {
 
 }  // namespace
 
-std::string ChipName(const ChipRecord& record) {
-  std::string name;
-  for (const char c : record.name) {
-    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
-    name += c;
-  }
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
 bool IsAutomatic(std::string_view query) {
   return Comparable(query) == "auto";
 }

@@ -11,9 +11,6 @@
 
 namespace chipbench::cli {
 
-// A chip's name with its runs of spaces made one: "24C02 (5V)".
-[[nodiscard]] std::string ChipName(const ChipRecord& record);
-
 // Names and queries compare in any case, and a run of blanks in either compares as one space,
 // blanks at the ends not at all: "93c46  (5v)" is "93C46 (5V)".
 

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <ostream>
+#include <span>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,17 +14,16 @@
 #include "chipbench/cli/arguments.h"
 #include "chipbench/cli/chip_names.h"
 #include "chipbench/cli/command_help.h"
-#include "chipbench/cli/console_port.h"
+#include "chipbench/cli/console_dialogue.h"
 #include "chipbench/cli/doctor.h"
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/cli/json_object.h"
 #include "chipbench/cli/kept_read.h"
 #include "chipbench/cli/output_file.h"
-#include "chipbench/shell/commands/command_dispatch.h"
-#include "chipbench/shell/commands/detect.h"
-#include "chipbench/shell/startup/start_up.h"
-#include "chipbench/shell/window/chip_selection.h"
+#include "chipbench/session/chip_operation.h"
+#include "chipbench/session/discovery_messages.h"
+#include "chipbench/session/session.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/hex_text.h"
 
@@ -42,15 +43,6 @@ Outcome Failure(ExitCode code, std::string message) {
   return {code, std::move(message), {}, {}};
 }
 
-// "1.41"; bytes that are not printable ASCII read as '?', as in the shell's messages.
-std::string FirmwareText(const IdentityReply& reply) {
-  std::string text{reply[13], '.', reply[14], reply[15]};
-  for (char& c : text) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-  }
-  return text;
-}
-
 std::string ListJson(const std::vector<ChipLocation>& chips) {
   std::string list = "[";
   for (const ChipLocation& at : chips) {
@@ -58,7 +50,7 @@ std::string ListJson(const std::vector<ChipLocation>& chips) {
     if (list.size() > 1) list += ',';
     list += JsonObject()
                 .add("family", familyLabel(at.family))
-                .add("name", ChipName(r))
+                .add("name", displayName(r))
                 .add("size", std::int64_t{r.size})
                 .add("jedec", r.jedecId == 0 ? "" : HexText(r.jedecId, 6))
                 .add("short_id", r.shortId == 0 ? "" : HexText(r.shortId, 4))
@@ -90,7 +82,7 @@ Outcome List(const Arguments& arguments, const Console& console) {
   for (const ChipLocation& at : chips) {
     const ChipRecord& r = chipAt(at);
     const std::string family(familyLabel(at.family));
-    std::snprintf(line, sizeof line, kColumns, family.c_str(), ChipName(r).c_str(),
+    std::snprintf(line, sizeof line, kColumns, family.c_str(), displayName(r).c_str(),
                   std::string(r.sizeLabel.view()).c_str(),
                   r.jedecId == 0 ? "-" : HexText(r.jedecId, 6).c_str(),
                   r.shortId == 0 ? "-" : HexText(r.shortId, 4).c_str(),
@@ -110,82 +102,73 @@ std::optional<ChipLocation> ResolveChip(const std::string& name, Outcome& failur
   if (!found.empty()) {
     failure = Failure(ExitCode::Usage, "ambiguous chip name " + name);
     err << failure.message << "; candidates:\n";
-    for (const ChipLocation& at : candidates) err << "  " << ChipName(chipAt(at)) << '\n';
+    for (const ChipLocation& at : candidates) err << "  " << displayName(chipAt(at)) << '\n';
   } else if (candidates.empty()) {
     failure = Failure(ExitCode::Usage, "No chip " + name);
     err << failure.message << "; 'chipbench-cli list' shows the names\n";
   } else if (candidates.size() == 1) {
     failure = Failure(ExitCode::Usage, "No chip " + name + "; did you mean " +
-                                           ChipName(chipAt(candidates[0])) + "?");
+                                           displayName(chipAt(candidates[0])) + "?");
     err << failure.message << '\n';
   } else {
     failure = Failure(ExitCode::Usage, "No chip " + name + "; did you mean one of these?");
     err << failure.message << '\n';
-    for (const ChipLocation& at : candidates) err << "  " << ChipName(chipAt(at)) << '\n';
+    for (const ChipLocation& at : candidates) err << "  " << displayName(chipAt(at)) << '\n';
   }
   std::string names = "[";
   for (const ChipLocation& at : candidates) {
     if (names.size() > 1) names += ',';
-    names += JsonString(ChipName(chipAt(at)));
+    names += JsonString(displayName(chipAt(at)));
   }
   failure.fields.emplace_back("candidates", names + "]");
   return std::nullopt;
 }
 
-// The window command of read, write, verify, blank or erase.
-CommandId CommandFor(Command command) {
+// The session's operation of read, write, verify, blank or erase.
+Operation OperationFor(Command command) {
   switch (command) {
     case Command::Read:
-      return CommandId::Read;
+      return Operation::Read;
     case Command::Write:
-      return CommandId::Program;
+      return Operation::Program;
     case Command::Verify:
-      return CommandId::Verify;
+      return Operation::Verify;
     case Command::Blank:
-      return CommandId::Blank;
+      return Operation::BlankCheck;
     case Command::Erase:
     default:
-      return CommandId::Erase;
+      return Operation::Erase;
   }
 }
 
-std::string Difference(const AppState& state, Command command) {
-  const Comparison& c = state.comparison;
+std::string Difference(const Session& session, Command command) {
+  const Comparison& c = session.comparison;
   JsonObject difference;
   difference.add("address", std::int64_t{c.firstAddress});
   if (command != Command::Blank) {
-    difference.add("file_byte", std::int64_t{state.buffers.buffer[c.firstAddress]});
+    difference.add("file_byte", std::int64_t{session.buffers.buffer[c.firstAddress]});
   }
-  difference.add("chip_byte", std::int64_t{state.buffers.verifyBuffer[c.firstAddress]});
+  difference.add("chip_byte", std::int64_t{session.buffers.verifyBuffer[c.firstAddress]});
   difference.add("count", std::int64_t{c.differing});
   return difference.text();
 }
 
-// The outcome the shell's last message stands for.
-Outcome FromShell(const ConsolePort& port) {
-  Outcome outcome;
-  if (const auto& last = port.lastMessage()) {
-    outcome.message = last->text;
-    if (last->key) outcome.code = ExitCodeFor(*last->key);
-  }
-  if (port.refused()) outcome.code = ExitCode::Refused;
-  return outcome;
-}
-
 class DeviceRun {
  public:
-  DeviceRun(const Arguments& arguments, const Console& console, std::uint16_t language,
+  DeviceRun(const Arguments& arguments, const Console& console,
             const std::function<const char*(const char*)>& environment)
       : arguments_(arguments),
         console_(console),
-        language_(language),
         environment_(environment),
-        port_(console.out, console.err, console.in,
-              {arguments.yes, console.inIsTerminal && console.errIsTerminal, console.errIsTerminal,
-               arguments.json}) {}
+        dialogue_(console.out, console.err, console.in,
+                  {arguments.yes, console.inIsTerminal && console.errIsTerminal,
+                   console.errIsTerminal, arguments.json}) {}
   DeviceRun(const DeviceRun&) = delete;
   DeviceRun& operator=(const DeviceRun&) = delete;
-  ~DeviceRun() { ShutDown(state_, port_); }
+  ~DeviceRun() {
+    d2xx::Handle& handle = session_.programmer.deviceHandle;
+    if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
+  }
 
   Outcome run();
 
@@ -193,46 +176,59 @@ class DeviceRun {
   std::optional<Outcome> connect();
   std::optional<Outcome> detect();
   std::optional<Outcome> loadInto(const LoadedImage& image);
+  // The outcome a code stands for, with the last message told.
+  Outcome told(ExitCode code) const;
   Outcome finish(Outcome outcome);
 
   const Arguments& arguments_;
   const Console& console_;
-  std::uint16_t language_;
   const std::function<const char*(const char*)>& environment_;
-  ConsolePort port_;
-  AppState state_;
+  ConsoleDialogue dialogue_;
+  Session session_;
 };
 
-std::optional<Outcome> DeviceRun::connect() {
-  if (!StartUp(state_, port_, language_)) return FromShell(port_);
-  // This program keeps its own copy of a read, with its words on stderr.
-  state_.edit.keepReads = false;
-  if (arguments_.socket == 'B') OnSocketPosition(state_, ControlId::SocketB);
-  ConnectProgrammer(state_, port_);  // scripts and production runs never check for updates
-  if (!state_.programmer.offline) return std::nullopt;
-  Outcome outcome = FromShell(port_);
-  // A malformed device setting is the user's to mend; anything else found no programmer.
-  if (outcome.code != ExitCode::Usage) outcome.code = ExitCode::NoProgrammer;
+Outcome DeviceRun::told(ExitCode code) const {
+  Outcome outcome;
+  outcome.code = code;
+  if (const auto& last = dialogue_.lastMessage()) outcome.message = last->text;
   return outcome;
 }
 
+std::optional<Outcome> DeviceRun::connect() {
+  auto buffers = AllocateBuffers(maxChipSize());
+  if (!buffers) {
+    dialogue_.tell(CatalogMessage(TextKey::MSG_NO_MEMORY));
+    return told(ExitCode::Usage);
+  }
+  session_.buffers = std::move(*buffers);
+  session_.programmer.socketPosition = arguments_.socket == 'B' ? 'B' : 'A';
+  // Scripts and production runs never check for updates.
+  std::optional<DiscoveryMessage> said;
+  discoverProgrammer(session_.programmer, [this, &said](DiscoveryMessage message,
+                                                        const IdentityReply& identReply) {
+    said = message;
+    dialogue_.tell(DiscoveryBox(message, identReply, session_.programmer.heldBy));
+  });
+  if (!session_.programmer.offline) return std::nullopt;
+  return told(said ? ExitCodeFor(*said) : ExitCode::NoProgrammer);
+}
+
 std::optional<Outcome> DeviceRun::detect() {
-  DetectCommand(state_, port_);
-  port_.pumpUntil([this] { return !state_.detecting; });
-  if (state_.chip.family != 0) return std::nullopt;
-  Outcome outcome = FromShell(port_);
-  const auto& jedec = state_.detectedJedec;
+  const DetectOutcome detected = RunDetect(session_, dialogue_.hooks());
+  if (detected.found) return std::nullopt;
+  Outcome outcome = told(ExitCodeFor(detected));
+  const auto& jedec = session_.detectedJedec;
   if (outcome.code == ExitCode::CheckFailed) {
     outcome.fields.emplace_back(
         "jedec", JsonString(HexText(
                      static_cast<std::uint32_t>(jedec[0] << 16 | jedec[1] << 8 | jedec[2]), 6)));
-    outcome.fields.emplace_back("short_id", JsonString(HexText(state_.detectedId, 4)));
+    outcome.fields.emplace_back("short_id", JsonString(HexText(session_.detectedId, 4)));
   }
   return outcome;
 }
 
 std::optional<Outcome> DeviceRun::loadInto(const LoadedImage& image) {
-  const std::uint32_t size = state_.chip.chipSize;
+  const std::uint32_t size = session_.chip.chipSize;
   if (image.data.size() > size) {
     Outcome outcome =
         Failure(ExitCode::Usage, arguments_.file + ": " + std::to_string(image.data.size()) +
@@ -244,15 +240,15 @@ std::optional<Outcome> DeviceRun::loadInto(const LoadedImage& image) {
     console_.err << arguments_.file << ": " << image.data.size() << " of " << size
                  << " bytes; the rest is taken as 0xFF\n";
   }
-  ResetBuffer(state_.buffers);
+  ResetBuffer(session_.buffers);
   if (!image.data.empty())
-    std::memcpy(state_.buffers.buffer.get(), image.data.data(), image.data.size());
+    std::memcpy(session_.buffers.buffer.get(), image.data.data(), image.data.size());
   return std::nullopt;
 }
 
 Outcome DeviceRun::finish(Outcome outcome) {
-  if (state_.chip.family != 0) {
-    outcome.chip = ChipName(chipAt({state_.chip.family, state_.chip.position}));
+  if (session_.chip.family != 0) {
+    outcome.chip = displayName(chipAt({session_.chip.family, session_.chip.position}));
   }
   return outcome;
 }
@@ -291,47 +287,44 @@ Outcome DeviceRun::run() {
 
   if (auto offline = connect()) return *offline;
   if (command == Command::Version) {
-    OnCommand(state_, port_, CommandId::ProgrammerVersion);
-    Outcome outcome = FromShell(port_);
-    const IdentityReply& reply = state_.programmer.identReply;
-    if (outcome.code == ExitCode::Success) {
-      outcome.fields.emplace_back("firmware", JsonString(FirmwareText(reply)));
-    }
+    Identity identity;
+    const auto error = RunIdentityQuery(session_, dialogue_.hooks(), identity);
+    Outcome outcome = told(error ? ExitCode::Communication : ExitCode::Success);
+    if (!error) outcome.fields.emplace_back("firmware", JsonString(identity.firmwareText()));
     return outcome;
   }
   if (detecting) {
     if (auto notFound = detect()) return finish(*notFound);
-    const std::string name = ChipName(chipAt({state_.chip.family, state_.chip.position}));
+    const ChipRecord& r = chipAt({session_.chip.family, session_.chip.position});
+    const std::string name = displayName(r);
     if (command == Command::Detect) {
-      const ChipRecord& r = chipAt({state_.chip.family, state_.chip.position});
       if (!arguments_.json) {
-        console_.out << name << " (" << familyLabel(state_.chip.family) << ", "
+        console_.out << name << " (" << familyLabel(session_.chip.family) << ", "
                      << r.sizeLabel.view() << ")\n";
       }
       return finish({});
     }
     console_.err << "chip: " << name << '\n';
   } else {
-    SelectChip(state_, port_, chip->family, chip->position);
+    session_.selectChip(*chip);
   }
-  port_.setProgressBytes(state_.chip.chipSize);
+  dialogue_.setProgressBytes(session_.chip.chipSize);
   if (command == Command::Write || command == Command::Verify) {
     if (auto refused = loadInto(image)) return finish(*refused);
   }
 
-  OnCommand(state_, port_, CommandFor(command));
-  Outcome outcome = FromShell(port_);
+  const OperationOutcome done =
+      RunChipOperation(session_, OperationFor(command), dialogue_.hooks());
+  Outcome outcome = told(ExitCodeFor(done, !session_.comparison.same()));
   if (outcome.code == ExitCode::CheckFailed) {
-    outcome.fields.emplace_back("difference", Difference(state_, command));
+    outcome.fields.emplace_back("difference", Difference(session_, command));
   }
+  const std::span<const std::uint8_t> read(session_.buffers.buffer.get(), session_.chip.chipSize);
   if (command == Command::Read && outcome.code == ExitCode::Success) {
     // Kept before the user's file is written: when that fails, the copy is what is left.
-    KeepReadCopy(ChipName(chipAt({state_.chip.family, state_.chip.position})),
-                 {state_.buffers.buffer.get(), state_.chip.chipSize}, console_.err, environment_);
-  }
-  if (command == Command::Read && outcome.code == ExitCode::Success) {
-    if (const auto why = SaveImageFile(arguments_.file, format,
-                                       {state_.buffers.buffer.get(), state_.chip.chipSize})) {
+    KeepReadCopy(displayName(chipAt({session_.chip.family, session_.chip.position})), read,
+                 console_.err, environment_);
+    if (const auto why = SaveImageFile(arguments_.file, format, read)) {
       outcome =
           Failure(ExitCode::Usage, arguments_.file + ": " +
                                        std::string(CatalogText(TextKey::MSG_FILE_SAVE_FAILED)) +
@@ -406,7 +399,7 @@ int RunCli(std::span<const std::string> words, const Console& console,
   if (arguments.command == Command::List) {
     outcome = List(arguments, console);
   } else {
-    DeviceRun run(arguments, console, language, environment);
+    DeviceRun run(arguments, console, environment);
     outcome = run.run();
   }
   if (arguments.json) PrintJson(console.out, arguments.name, outcome);

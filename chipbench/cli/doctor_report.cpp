@@ -7,23 +7,13 @@
 #include <utility>
 
 #include "chipbench/link/discovery.h"
+#include "chipbench/link/identity.h"
 #include "chipbench/link/result_codes.h"
 #include "common/d2xx/usb_settings.h"
 
 namespace chipbench::cli {
 
 namespace {
-
-char Printable(char c) {
-  return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E ? '?' : c;
-}
-
-std::string IdentityText(const IdentityReply& reply) {
-  std::string text(reply.begin(), reply.end() - 1);
-  std::ranges::transform(text, text.begin(), Printable);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 // The identity, the latency timer and the round trips of a device that answered as the
 // programmer.
@@ -43,9 +33,10 @@ void AskProgrammer(d2xx::Handle handle, DoctorDevice& device) {
     }
     millis.push_back(took.count());
     if (device.identity.empty()) {
-      device.identity = IdentityText(reply);
-      device.firmware = FirmwareVersionText(reply);
-      device.firmwareUsable = firmwareAccepted(reply);
+      const Identity identity = decodeIdentity(reply);
+      device.identity = identity.text;
+      device.firmware = identity.firmwareText();
+      device.firmwareUsable = identity.accepted();
     }
   }
   if (!millis.empty()) device.roundTrip = SummariseRoundTrips(std::move(millis));
@@ -89,10 +80,6 @@ bool DoctorReport::usable() const {
   return std::ranges::any_of(devices, [](const DoctorDevice& device) {
     return device.programmer && device.firmwareUsable;
   });
-}
-
-std::string FirmwareVersionText(const IdentityReply& reply) {
-  return {Printable(reply[13]), '.', Printable(reply[14]), Printable(reply[15])};
 }
 
 RoundTrip SummariseRoundTrips(std::vector<double> millis) {

@@ -60,9 +60,6 @@ struct DoctorReport {
   [[nodiscard]] bool usable() const;
 };
 
-// "1.41" from an identity reply; bytes that are not printable ASCII read as '?'.
-[[nodiscard]] std::string FirmwareVersionText(const IdentityReply& reply);
-
 // The median of the sorted times (the mean of the middle two for an even count).
 [[nodiscard]] RoundTrip SummariseRoundTrips(std::vector<double> millis);
 

@@ -3,30 +3,20 @@
 
 namespace chipbench::cli {
 
-ExitCode ExitCodeFor(TextKey key) {
-  switch (key) {
-    case TextKey::MSG_DATA_DIFFERENT:
-    case TextKey::MSG_CHIP_NOT_EMPTY:
-    case TextKey::MSG_PROGRAM_VERIFY_FAILED:
-    case TextKey::MSG_CHIP_NOT_DETECTED:
-      return ExitCode::CheckFailed;
-    case TextKey::MSG_COMM_ERROR:
-    case TextKey::MSG_PROGRAMMER_SILENT:
-    case TextKey::MSG_PROGRAMMER_LOST:
-      return ExitCode::Communication;
-    case TextKey::MSG_PROGRAMMER_IN_USE:
-      return ExitCode::NoProgrammer;
-    case TextKey::MSG_DETECT_NEEDS_3V3:
-      return ExitCode::Refused;
-    case TextKey::MSG_FILE_READ_FAILED:
-    case TextKey::MSG_FILE_INVALID:
-    case TextKey::MSG_FILE_SAVE_FAILED:
-    case TextKey::MSG_NO_MEMORY:
-    case TextKey::MSG_BAD_USB_SETTING:
-      return ExitCode::Usage;
-    default:
-      return ExitCode::Success;
-  }
+ExitCode ExitCodeFor(DiscoveryMessage message) {
+  return message == DiscoveryMessage::BadSetting ? ExitCode::Usage : ExitCode::NoProgrammer;
+}
+
+ExitCode ExitCodeFor(const OperationOutcome& outcome, bool differs) {
+  if (outcome.declined) return ExitCode::Refused;
+  if (outcome.error) return ExitCode::Communication;
+  return differs ? ExitCode::CheckFailed : ExitCode::Success;
+}
+
+ExitCode ExitCodeFor(const DetectOutcome& outcome) {
+  if (outcome.refused) return ExitCode::Refused;
+  if (outcome.error) return ExitCode::Communication;
+  return outcome.found ? ExitCode::Success : ExitCode::CheckFailed;
 }
 
 std::string_view ResultName(ExitCode code) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The exit codes of chipbench-cli, and how the shell's messages map to them.
+// The exit codes of chipbench-cli, and the outcomes that end a command with each.
 #pragma once
 
 #include <string_view>
 
-#include "chipbench/texts/text_catalogue.h"
+#include "chipbench/link/discovery.h"
+#include "chipbench/session/chip_operation.h"
 
 namespace chipbench::cli {
 
@@ -17,9 +18,11 @@ enum class ExitCode : int {
   Refused = 5,        // a question answered No or not asked; Detect at 5 V
 };
 
-// The code a message of the shell ends the command with; Success for the ones that report
-// a finished command and for the questions.
-[[nodiscard]] ExitCode ExitCodeFor(TextKey key);
+// A search that found no programmer to use: a malformed device setting is the user's to mend.
+[[nodiscard]] ExitCode ExitCodeFor(DiscoveryMessage message);
+// A device command's outcome; `differs`: its read-back found differences.
+[[nodiscard]] ExitCode ExitCodeFor(const OperationOutcome& outcome, bool differs);
+[[nodiscard]] ExitCode ExitCodeFor(const DetectOutcome& outcome);
 
 // The word that stands for a code in the JSON result.
 [[nodiscard]] std::string_view ResultName(ExitCode code);

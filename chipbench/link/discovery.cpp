@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "chipbench/link/identity.h"
 #include "chipbench/link/line_state.h"
 #include "chipbench/link/result_codes.h"
 #include "chipbench/link/resync.h"
@@ -39,10 +40,6 @@ d2xx::Status openProgrammer(std::uint32_t index, d2xx::Handle& handle) {
   }
   handle = opened;
   return d2xx::kOk;
-}
-
-bool firmwareAccepted(const IdentityReply& identReply) {
-  return identReply[13] == '1' && identReply[14] == '4';
 }
 
 void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify) {
@@ -90,7 +87,7 @@ void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify)
   if (queryIdentity(state.deviceHandle, state.identReply) != kResultOk) {
     return goOffline(DiscoveryMessage::NoResponse);
   }
-  if (!firmwareAccepted(state.identReply)) return goOffline(DiscoveryMessage::Firmware);
+  if (!decodeIdentity(state.identReply).accepted()) return goOffline(DiscoveryMessage::Firmware);
 }
 
 }  // namespace chipbench

@@ -39,9 +39,6 @@ inline constexpr std::uint32_t kLinkReadTimeoutMs = 2000;
 // otherwise (and a device that was opened is closed again). Returns the status of the open.
 d2xx::Status openProgrammer(std::uint32_t index, d2xx::Handle& handle);
 
-// True for firmware 1.4x.
-[[nodiscard]] bool firmwareAccepted(const IdentityReply& identReply);
-
 // Sets deviceCount, deviceHandle, identReply, offline and heldBy; notifies at most once.
 void discoverProgrammer(ProgrammerState& state, const DiscoveryNotifier& notify);
 

@@ -13,7 +13,7 @@ using namespace chipbench::cli;
 
 std::vector<std::string> Names(const std::vector<ChipLocation>& chips) {
   std::vector<std::string> names;
-  for (const ChipLocation& at : chips) names.push_back(ChipName(chipAt(at)));
+  for (const ChipLocation& at : chips) names.push_back(displayName(chipAt(at)));
   return names;
 }
 

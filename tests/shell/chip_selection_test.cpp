@@ -27,8 +27,8 @@ TEST(ChipSelection, FamilyBringsItsFirstChip) {
     EXPECT_EQ(shell.ui.comboSelection[ControlId::ChipCombo], 0);
     EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], c.family);
     EXPECT_EQ(shell.ui.text(ControlId::CapacityValue), c.capacity);
-    EXPECT_EQ(shell.state.chip.chipSize, c.size);
-    EXPECT_EQ(shell.state.chip.chipType, c.type);
+    EXPECT_EQ(shell.state.session.chip.chipSize, c.size);
+    EXPECT_EQ(shell.state.session.chip.chipType, c.type);
     EXPECT_GT(shell.ui.hexViewFocused, 0);
   }
 }
@@ -37,9 +37,9 @@ TEST(ChipSelection, ChipCopiesItsRecord) {
   Shell shell;
   shell.choose("W25Q128");
   const ChipRecord& record = chipAt(Locate("W25Q128"));
-  EXPECT_EQ(shell.state.chip.chipSize, record.size);
-  EXPECT_EQ(shell.state.chip.chipType, record.chipType);
-  EXPECT_EQ(shell.state.chip.chipParam, record.eraseTicks);
+  EXPECT_EQ(shell.state.session.chip.chipSize, record.size);
+  EXPECT_EQ(shell.state.session.chip.chipType, record.chipType);
+  EXPECT_EQ(shell.state.session.chip.chipParam, record.eraseTicks);
   EXPECT_EQ(shell.ui.text(ControlId::CapacityValue), "16 MB");
   EXPECT_EQ(shell.ui.comboSelection[ControlId::ChipCombo], Locate("W25Q128").position);
 }
@@ -63,7 +63,7 @@ TEST(ChipSelection, UnknownKeepsTheImageAndTheFamilyShowsItAgain) {
   OnFamilySelected(shell.state, shell.ui, 0);
   EXPECT_TRUE(shell.ui.rows.empty());
   EXPECT_TRUE(shell.ui.comboItems[ControlId::ChipCombo].empty());
-  EXPECT_EQ(shell.state.chip.chipSize, 0U);
+  EXPECT_EQ(shell.state.session.chip.chipSize, 0U);
   EXPECT_EQ(shell.ui.text(ControlId::CapacityValue), "****");
   EXPECT_EQ(shell.image()[0], 0x31);
 

@@ -52,9 +52,9 @@ TEST(Commands, SwapExchangesThePairsOfTheChipOnly) {
 TEST(Commands, RadioButtonsSetTheSocketPosition) {
   Shell shell;
   OnSocketPosition(shell.state, ControlId::SocketB);
-  EXPECT_EQ(shell.state.programmer.socketPosition, 'B');
+  EXPECT_EQ(shell.state.session.programmer.socketPosition, 'B');
   OnSocketPosition(shell.state, ControlId::SocketA);
-  EXPECT_EQ(shell.state.programmer.socketPosition, 'A');
+  EXPECT_EQ(shell.state.session.programmer.socketPosition, 'A');
 }
 
 }  // namespace

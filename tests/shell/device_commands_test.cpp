@@ -89,7 +89,7 @@ TEST(ChipCommands, AFailedSupplyQuerySaysSoAndStartsNothing) {
     EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Programmer does not respond."})
         << static_cast<int>(command);
     EXPECT_EQ(shell.ui.progressDialogs, 0);
-    EXPECT_EQ(shell.state.chip.family, Locate("W25Q64").family);
+    EXPECT_EQ(shell.state.session.chip.family, Locate("W25Q64").family);
   }
 }
 
@@ -105,7 +105,7 @@ TEST(ChipCommands, AfterAnUnpluggedReadTheProgramStaysOnlineAndTheNextCommandSay
                 "The programmer does not answer as it should: it may still be busy with a command "
                 "that was cut short.\nUnplug the programmer, plug it in again and repeat the "
                 "command."}));
-  EXPECT_FALSE(shell.state.programmer.offline);
+  EXPECT_FALSE(shell.state.session.programmer.offline);
   EXPECT_TRUE(shell.ui.enabled(CommandId::Read));
 }
 
@@ -139,14 +139,14 @@ TEST(Detect, FindsTheChipOrSaysWhatItRead) {
     EXPECT_TRUE(shell.ui.enabled(CommandId::ProgrammerVersion));
     if (c.found == nullptr) {
       EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], 0);
-      EXPECT_EQ(shell.state.chip.chipSize, 0U);
+      EXPECT_EQ(shell.state.session.chip.chipSize, 0U);
       EXPECT_FALSE(shell.ui.enabled(CommandId::Read));
       continue;
     }
     const ChipLocation location = Locate(c.found);
     EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], location.family);
     EXPECT_EQ(shell.ui.comboSelection[ControlId::ChipCombo], location.position);
-    EXPECT_EQ(shell.state.chip.chipSize, chipAt(location).size);
+    EXPECT_EQ(shell.state.session.chip.chipSize, chipAt(location).size);
     EXPECT_TRUE(shell.ui.enabled(CommandId::Read));
   }
 }
@@ -183,7 +183,7 @@ TEST(Detect, RefusedAtFiveVoltsWithTheSelectionKept) {
             std::vector<std::string>{
                 "The preset voltage is 5V\nhowever, this function works only with 3.3V."});
   EXPECT_EQ(shell.ui.messages[0].box, BoxKind::Warning);
-  EXPECT_EQ(shell.state.chip.family, Locate("W25Q64").family);
+  EXPECT_EQ(shell.state.session.chip.family, Locate("W25Q64").family);
 }
 
 TEST(Detect, NoOtherDeviceCommandWhileAStepRuns) {
@@ -243,7 +243,7 @@ TEST(Detect, AFamilyChosenWhileAStepRunsStaysUsable) {
     const ChipRecord& chip = chipAt(selected);
     EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], selected.family);
     EXPECT_EQ(shell.ui.comboSelection[ControlId::ChipCombo], selected.position);
-    EXPECT_EQ(shell.state.chip.chipSize, chip.size);
+    EXPECT_EQ(shell.state.session.chip.chipSize, chip.size);
     EXPECT_EQ(shell.ui.text(ControlId::CapacityValue), std::string_view(chip.sizeLabel));
     EXPECT_EQ(shell.ui.text(ControlId::CrcValue), ChecksumText(Crc16(shell.image(), chip.size)));
     EXPECT_EQ(shell.ui.rows.size(), std::min(kVisibleRows, RowCount(chip.size)));
@@ -293,7 +293,7 @@ TEST(ProgrammerVersion, ShowsTheFirmwareOrThatTheProgrammerIsSilent) {
     EXPECT_EQ(shell.ui.messages[0].text, c.expected.text);
     EXPECT_EQ(shell.ui.messages[0].box, c.expected.box);
     EXPECT_EQ(shell.ui.messages[0].key, c.expected.key);
-    EXPECT_FALSE(shell.state.programmer.offline);
+    EXPECT_FALSE(shell.state.session.programmer.offline);
     EXPECT_TRUE(shell.ui.enabled(CommandId::ProgrammerVersion));
   }
 }
@@ -309,7 +309,7 @@ TEST(UpdateCheck, RunsOnlyOnlineAndItsMessageReachesTheWindow) {
     ASSERT_TRUE(StartUp(state, ui, testsupport::kEnglishIdentifier));
     ConnectProgrammer(state, ui, server.Url());
     ui.messages.clear();
-    if (state.programmer.offline) {
+    if (state.session.programmer.offline) {
       ShutDown(state, ui);
       EXPECT_TRUE(server.Requests().empty());
       continue;
@@ -335,7 +335,7 @@ TEST(ShutDown, ReleasesAWorkerThatWaitsForTheWindow) {
   // The check's message waits for this thread, which never pumps: shut-down must not hang.
   ShutDown(state, ui);
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(state.programmer.deviceHandle, d2xx::kNoHandle);
+  EXPECT_EQ(state.session.programmer.deviceHandle, d2xx::kNoHandle);
 }
 
 }  // namespace

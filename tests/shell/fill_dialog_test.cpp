@@ -83,7 +83,7 @@ TEST(FillDialog, OkFillsTheRangeOrSaysWhyNot) {
     }
     if (c.messages.empty()) {
       EXPECT_EQ(shell.ui.text(ControlId::CrcValue),
-                ChecksumText(Crc16(shell.image(), shell.state.chip.chipSize)));
+                ChecksumText(Crc16(shell.image(), shell.state.session.chip.chipSize)));
     }
   }
 }

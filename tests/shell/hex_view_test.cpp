@@ -154,7 +154,7 @@ TEST(CellEdit, CommitStoresTheTypedByte) {
     EXPECT_EQ(shell.ui.rows[2][6], c.shown) << c.typed;
     EXPECT_EQ(shell.ui.rows[2][17][5], ByteCharacter(c.stored)) << c.typed;
     EXPECT_EQ(shell.ui.text(ControlId::CrcValue),
-              ChecksumText(Crc16(shell.image(), shell.state.chip.chipSize)))
+              ChecksumText(Crc16(shell.image(), shell.state.session.chip.chipSize)))
         << c.typed;
     EXPECT_FALSE(shell.state.view.editing);
   }

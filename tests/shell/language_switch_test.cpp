@@ -94,7 +94,7 @@ TEST(LanguageSwitch, SelectedChipAndItsLabelsStay) {
     EXPECT_EQ(shell.ui.text(value), values.at(value));
   }
   EXPECT_EQ(shell.ui.comboItems[ControlId::FamilyCombo][0], "Unbekannt");
-  EXPECT_EQ(shell.state.chip.chipSize, 8U * 1024 * 1024);
+  EXPECT_EQ(shell.state.session.chip.chipSize, 8U * 1024 * 1024);
   EXPECT_EQ(shell.ui.commandEnabled, enabled);
 }
 
@@ -108,7 +108,7 @@ TEST(LanguageSwitch, OfflineTitleLosesTheDemoSuffixButStaysOffline) {
         CommandId::Detect, CommandId::ProgrammerVersion}) {
     EXPECT_FALSE(shell.ui.enabled(command)) << static_cast<int>(command);
   }
-  EXPECT_TRUE(shell.state.programmer.offline);
+  EXPECT_TRUE(shell.state.session.programmer.offline);
 }
 
 // The status bar's texts are said again in the new language: a hint, a message with a value in

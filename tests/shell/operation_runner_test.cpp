@@ -47,7 +47,7 @@ TEST(Operations, ReadProgramVerifyEraseBlankOnEveryClassOfChip) {
     SCOPED_TRACE(c.catalogue);
     Shell shell(Setting(c));
     shell.choose(c.catalogue);
-    const std::uint32_t size = shell.state.chip.chipSize;
+    const std::uint32_t size = shell.state.session.chip.chipSize;
 
     shell.command(CommandId::Read);
     bool pattern = true;
@@ -194,10 +194,10 @@ TEST(Operations, EveryFailureShowsItsCode) {
     EXPECT_EQ(shown.caption, "Morva-7259 Flash Programmer");
     EXPECT_EQ(shell.state.opKind, c.opKindAfter);
     EXPECT_FALSE(shell.ui.progressOpen);
-    EXPECT_FALSE(shell.state.programmer.offline);
+    EXPECT_FALSE(shell.state.session.programmer.offline);
     if (c.command == CommandId::Read) {
       EXPECT_EQ(shell.image()[0], 0xFF);
-      EXPECT_EQ(shell.image()[shell.state.chip.chipSize - 1], 0xFF);
+      EXPECT_EQ(shell.image()[shell.state.session.chip.chipSize - 1], 0xFF);
       EXPECT_EQ(shell.ui.rows[0][1], "FF");
       EXPECT_EQ(shell.ui.scrollBar.position, 0U);
     } else {
@@ -239,8 +239,8 @@ TEST(Operations, ComparisonsSayWhereTheyDiffer) {
     EXPECT_EQ(shell.ui.messages[0].details.substr(0, c.details.size()), c.details);
     // What the box says travels with it, for callers that act on the outcome.
     EXPECT_EQ(shell.ui.messages[0].key, c.key);
-    EXPECT_EQ(shell.state.comparison.firstAddress, c.firstAddress);
-    EXPECT_FALSE(shell.state.comparison.same());
+    EXPECT_EQ(shell.state.session.comparison.firstAddress, c.firstAddress);
+    EXPECT_FALSE(shell.state.session.comparison.same());
     EXPECT_EQ(shell.image()[0], 0x31);  // the buffer is never touched by a comparison
   }
 }

@@ -89,7 +89,7 @@ TEST(ProgrammerSearch, TheWindowWorksWhileItRunsAndItEndsAsConnectProgrammerDoes
 
     ASSERT_TRUE(ui.pumpUntil([&] { return !state.searching; }));
     const bool offline = c.message != nullptr;
-    EXPECT_EQ(state.programmer.offline, offline);
+    EXPECT_EQ(state.session.programmer.offline, offline);
     EXPECT_EQ(ui.title, offline ? kDemoTitle : kTitle);
     window.expectDeviceCommands(!offline);
     EXPECT_TRUE(ui.enabled(CommandId::Fill));
@@ -124,7 +124,7 @@ TEST(ProgrammerSearch, AWindowClosedMeanwhileShutsDownCleanly) {
     ShutDown(window.state, window.ui);
     EXPECT_TRUE(window.ui.messages.empty());
     EXPECT_EQ(window.ui.title, kTitle);
-    EXPECT_EQ(window.state.programmer.deviceHandle, d2xx::kNoHandle);
+    EXPECT_EQ(window.state.session.programmer.deviceHandle, d2xx::kNoHandle);
     for (std::size_t device = 0; device < window.devices.deviceCount(); ++device) {
       EXPECT_FALSE(window.devices.isOpen(device)) << device;
       EXPECT_EQ(window.devices.calls(device).opens, window.devices.calls(device).closes);
@@ -149,7 +149,7 @@ TEST(FindProgrammer, FollowsTheProgrammerOutAndBackIn) {
     EXPECT_TRUE(ui.enabled(CommandId::FindProgrammer));
   };
   const auto expectOnline = [&](bool online) {
-    EXPECT_EQ(state.programmer.offline, !online);
+    EXPECT_EQ(state.session.programmer.offline, !online);
     EXPECT_EQ(ui.title, online ? kTitle : kDemoTitle);
     EXPECT_EQ(ui.enabled(CommandId::Detect), online);
     EXPECT_EQ(ui.enabled(CommandId::ProgrammerVersion), online);
@@ -173,7 +173,7 @@ TEST(FindProgrammer, FollowsTheProgrammerOutAndBackIn) {
   ui.messages.clear();
   OnCommandOrFind(state, ui, CommandId::ProgrammerVersion);
   EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"Programmer does not respond."});
-  EXPECT_EQ(state.programmer.deviceHandle, d2xx::kNoHandle);
+  EXPECT_EQ(state.session.programmer.deviceHandle, d2xx::kNoHandle);
   expectOnline(false);
 
   devices.setPlugged(0, true);

@@ -76,7 +76,7 @@ struct Shell {
     if (location.position != 0) OnChipSelected(state, ui, location.position);
   }
 
-  [[nodiscard]] std::uint8_t* image() { return state.buffers.buffer.get(); }
+  [[nodiscard]] std::uint8_t* image() { return state.session.buffers.buffer.get(); }
 
   // Runs a command and, for Detect, the workers' hand-overs until it has ended.
   void command(CommandId id) {
@@ -87,10 +87,10 @@ struct Shell {
   // Fills the chip's part of the image with a pattern that is neither 0x00 nor 0xFF and shows
   // it, as a load does.
   void pattern() {
-    for (std::uint32_t a = 0; a < state.chip.chipSize; ++a) {
+    for (std::uint32_t a = 0; a < state.session.chip.chipSize; ++a) {
       image()[a] = static_cast<std::uint8_t>(a * 7 + 0x31);
     }
-    if (state.chip.family != 0) ResetHexView(state, ui);
+    if (state.session.chip.family != 0) ResetHexView(state, ui);
   }
 };
 

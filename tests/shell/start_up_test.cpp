@@ -64,7 +64,7 @@ TEST(StartUp, WithoutAProgrammerTheTitleSaysDemoInEveryLanguage) {
     ASSERT_EQ(shell.startUpMessages.size(), 1U);
     EXPECT_EQ(shell.startUpMessages[0].text, CatalogText(TextKey::MSG_NO_PROGRAMMER, language));
     EXPECT_EQ(shell.startUpMessages[0].caption, Caption(language));
-    EXPECT_TRUE(shell.state.programmer.offline);
+    EXPECT_TRUE(shell.state.session.programmer.offline);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(StartUp, ARefusedOpenSaysHowToGetAccess) {
       ASSERT_EQ(shell.startUpMessages.size(), 1U) << c.emulator;
       EXPECT_EQ(shell.startUpMessages[0].text, expected) << c.emulator;
       EXPECT_EQ(shell.startUpMessages[0].box, BoxKind::Error);
-      EXPECT_TRUE(shell.state.programmer.offline);
+      EXPECT_TRUE(shell.state.session.programmer.offline);
     }
   }
 }
@@ -99,8 +99,8 @@ TEST(StartUp, WithAProgrammerTheTitleIsPlainAndNothingIsSaid) {
   Shell shell("devices=programmer");
   EXPECT_EQ(shell.ui.title, "Morva-7259 Flash Programmer");
   EXPECT_TRUE(shell.startUpMessages.empty());
-  EXPECT_FALSE(shell.state.programmer.offline);
-  EXPECT_NE(shell.state.programmer.deviceHandle, d2xx::kNoHandle);
+  EXPECT_FALSE(shell.state.session.programmer.offline);
+  EXPECT_NE(shell.state.session.programmer.deviceHandle, d2xx::kNoHandle);
 }
 
 // Under the emulator the status bar says so, in every language, with a programmer or without;
@@ -136,7 +136,7 @@ TEST(StartUp, TheEmulatorIsSaidInTheStatusBar) {
 
 TEST(StartUp, BothImagesAreErasedUpToTheCapacityAndTheByteAfterIsZero) {
   Shell shell;
-  const ChipBuffers& buffers = shell.state.buffers;
+  const ChipBuffers& buffers = shell.state.session.buffers;
   ASSERT_EQ(buffers.bufferCapacity, 16U * 1024 * 1024);
   for (const auto* image : {buffers.buffer.get(), buffers.verifyBuffer.get()}) {
     std::uint32_t erased = 0;
@@ -160,7 +160,7 @@ TEST(StartUp, WindowStartsWithNoChipAndSocketA) {
   EXPECT_TRUE(ui.comboItems.at(ControlId::ChipCombo).empty());
   EXPECT_TRUE(ui.checked.at(ControlId::SocketA));
   EXPECT_FALSE(ui.checked.at(ControlId::SocketB));
-  EXPECT_EQ(shell.state.programmer.socketPosition, 'A');
+  EXPECT_EQ(shell.state.session.programmer.socketPosition, 'A');
   EXPECT_FALSE(ui.enabled(ControlId::ScrollBar));
   EXPECT_TRUE(ui.rows.empty());
 }
@@ -185,7 +185,7 @@ TEST(ShutDown, ClosesTheProgrammerOnlyWhenOneIsOpen) {
   }
   Shell none("devices=none");
   ShutDown(none.state, none.ui);
-  EXPECT_EQ(none.state.programmer.deviceHandle, d2xx::kNoHandle);
+  EXPECT_EQ(none.state.session.programmer.deviceHandle, d2xx::kNoHandle);
 }
 
 TEST(Locale, EnvironmentNamesTheLanguageAsGettextReadsIt) {

@@ -154,7 +154,7 @@ TEST(Undo, EverySequenceLeavesTheImageTheCrcAndTheRowsRight) {
     Shell shell;
     shell.choose("24C02");
     if (c.patterned) shell.pattern();
-    const std::uint32_t size = shell.state.chip.chipSize;
+    const std::uint32_t size = shell.state.session.chip.chipSize;
     Model model{{shell.image(), shell.image() + size}, {}, {}};
     EXPECT_FALSE(shell.ui.enabled(CommandId::Undo));
     EXPECT_FALSE(shell.ui.enabled(CommandId::Redo));

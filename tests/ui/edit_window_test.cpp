@@ -36,9 +36,9 @@ QPoint CellCentre(ui::HexViewWidget* view, int row, int column) {
 // A window with a 24C02 whose chip image differs from the buffer at `addresses`, marked as a
 // Verify marks them.
 void MarkDifferences(Window& w, std::initializer_list<std::uint32_t> addresses) {
-  std::memcpy(w.state.buffers.verifyBuffer.get(), w.state.buffers.buffer.get(),
-              w.state.chip.chipSize);
-  for (std::uint32_t address : addresses) w.state.buffers.verifyBuffer[address] = 0x00;
+  std::memcpy(w.state.session.buffers.verifyBuffer.get(), w.state.session.buffers.buffer.get(),
+              w.state.session.chip.chipSize);
+  for (std::uint32_t address : addresses) w.state.session.buffers.verifyBuffer[address] = 0x00;
   MarkReadBackDifferences(w.state, *w.window, OperationKind::OpVerify);
 }
 
@@ -97,8 +97,8 @@ TEST(EditWindow, ShortcutsReachTheirCommands) {
   EXPECT_EQ(Caret(w), 0x80U);
 
   Activate(w);  // the closed dialog took the activation with it
-  w.state.buffers.buffer[0x90] = 0xDE;
-  w.state.buffers.buffer[0x91] = 0xAD;
+  w.state.session.buffers.buffer[0x90] = 0xDE;
+  w.state.session.buffers.buffer[0x91] = 0xAD;
   AnswerDialog<ui::FindDialogWidget>(view, Qt::ControlModifier | Qt::Key_F, [](auto& dialog) {
     dialog.hexOption()->setChecked(true);
     dialog.patternField()->setText("DE AD");
@@ -145,7 +145,7 @@ TEST(EditWindow, EnterAndF2EditTheSelectedByte) {
        Qt::Key_F2, 0x1A05},
       {"find",
        [&] {
-         w.state.buffers.buffer[0x0333] = 0xC3;
+         w.state.session.buffers.buffer[0x0333] = 0xC3;
          AnswerDialog<ui::FindDialogWidget>(view, Qt::ControlModifier | Qt::Key_F, [](auto& d) {
            d.hexOption()->setChecked(true);
            d.patternField()->setText("C3");
@@ -168,16 +168,16 @@ TEST(EditWindow, EnterAndF2EditTheSelectedByte) {
     const std::uint32_t pressed = 0x200;
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, CellCentre(view, 0, 1));
     ASSERT_EQ(Caret(w), pressed);
-    const std::uint8_t pressedByte = w.state.buffers.buffer[pressed];
+    const std::uint8_t pressedByte = w.state.session.buffers.buffer[pressed];
     c.select();
     ASSERT_EQ(Caret(w), c.address);
     key(c.edit);
     ASSERT_NE(view->editor(), nullptr);
     QTest::keyClicks(view->editor(), "5A");
     QTest::keyClick(view->editor(), Qt::Key_Return);
-    EXPECT_EQ(w.state.buffers.buffer[c.address], 0x5A);
+    EXPECT_EQ(w.state.session.buffers.buffer[c.address], 0x5A);
     if (c.address != pressed) {
-      EXPECT_EQ(w.state.buffers.buffer[pressed], pressedByte);
+      EXPECT_EQ(w.state.session.buffers.buffer[pressed], pressedByte);
     }
     EXPECT_EQ(view->editor(), nullptr);
   }

@@ -33,10 +33,10 @@
 #include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/hexview/hex_selection.h"
 #include "chipbench/shell/hexview/hex_view.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/texts/current_language.h"
+#include "chipbench/texts/message.h"
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
@@ -100,7 +100,7 @@ void SaveRead(ui::MainWindow& window, const QString& folder, const QString& suff
 // A command after an exchange that ended early: the progress dialog while the programmer is
 // found again (a busy bar), before the Verify it came for.
 void SaveWaiting(AppState& state, ui::MainWindow& window, const QString& path) {
-  noteUnsettled(state.programmer.deviceHandle);
+  noteUnsettled(state.session.programmer.deviceHandle);
   QTimer poll;
   bool saved = false;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -155,9 +155,11 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
 // The window after a Verify that found differences: every one marked, the second walked to,
 // and a range selected over a marked byte, with the status bar saying so.
 void ShowDifferences(AppState& state, ui::MainWindow& window) {
-  std::memcpy(state.buffers.verifyBuffer.get(), state.buffers.buffer.get(), state.chip.chipSize);
+  std::memcpy(state.session.buffers.verifyBuffer.get(), state.session.buffers.buffer.get(),
+              state.session.chip.chipSize);
   for (std::uint32_t address : {0x3C5U, 0x3D0U, 0x3D1U, 0x3D2U, 0x3D3U, 0x3E9U, 0x402U, 0x45FU}) {
-    state.buffers.verifyBuffer[address] = static_cast<std::uint8_t>(~state.buffers.buffer[address]);
+    state.session.buffers.verifyBuffer[address] =
+        static_cast<std::uint8_t>(~state.session.buffers.buffer[address]);
   }
   MarkReadBackDifferences(state, window, OperationKind::OpVerify);
   DifferenceCommand(state, window, DifferenceStep::Next);
@@ -199,8 +201,8 @@ int main(int argc, char* argv[]) {
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(16);
   const std::string_view text = "chipbench gallery: the quick brown fox jumps over the lazy dog. ";
   for (std::uint32_t a = 0; a < 4096; ++a) {
-    state.buffers.buffer[a] = a < 1024 ? static_cast<std::uint8_t>(text[a % text.size()])
-                                       : static_cast<std::uint8_t>(a * 37);
+    state.session.buffers.buffer[a] = a < 1024 ? static_cast<std::uint8_t>(text[a % text.size()])
+                                               : static_cast<std::uint8_t>(a * 37);
   }
   ResetHexView(state, window);
   ScrollHexView(state, window, ScrollRequest::ThumbPosition, 60);

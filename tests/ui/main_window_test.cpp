@@ -37,19 +37,19 @@ void DoubleClick(ui::HexViewWidget* view, int row, int column) {
 TEST(MainWindow, AToolbarClickIsItsMenuCommand) {
   Window w;
   w.choose("24C02");
-  w.state.buffers.buffer[0] = 0x12;
-  w.state.buffers.buffer[1] = 0x34;
+  w.state.session.buffers.buffer[0] = 0x12;
+  w.state.session.buffers.buffer[1] = 0x34;
   QWidget* swapButton = w.window->toolBar()->widgetForAction(w.window->action(CommandId::Swap));
   ASSERT_NE(swapButton, nullptr);
   QTest::mouseClick(swapButton, Qt::LeftButton);
-  EXPECT_EQ(w.state.buffers.buffer[0], 0x34);
+  EXPECT_EQ(w.state.session.buffers.buffer[0], 0x34);
   w.window->action(CommandId::Swap)->trigger();  // the menu item
-  EXPECT_EQ(w.state.buffers.buffer[0], 0x12);
+  EXPECT_EQ(w.state.session.buffers.buffer[0], 0x12);
 
   // Without a chip the button is disabled and sends nothing.
   w.window->combo(ControlId::FamilyCombo)->setCurrentIndex(0);
   QTest::mouseClick(swapButton, Qt::LeftButton);
-  EXPECT_EQ(w.state.buffers.buffer[0], 0x12);
+  EXPECT_EQ(w.state.session.buffers.buffer[0], 0x12);
 }
 
 TEST(MainWindow, CellEditorOpensOnAByteCellAndCommitsOnEnterAndFocusLoss) {
@@ -67,7 +67,7 @@ TEST(MainWindow, CellEditorOpensOnAByteCellAndCommitsOnEnterAndFocusLoss) {
   QTest::keyClicks(view->editor(), "g7");  // the filter drops the g
   QTest::keyClick(view->editor(), Qt::Key_Return);
   EXPECT_EQ(view->editor(), nullptr);
-  EXPECT_EQ(w.state.buffers.buffer[0x12], 0x07);
+  EXPECT_EQ(w.state.session.buffers.buffer[0x12], 0x07);
   EXPECT_EQ(view->item(1, 3)->text(), "07");
 
   DoubleClick(view, 2, 16);
@@ -75,14 +75,14 @@ TEST(MainWindow, CellEditorOpensOnAByteCellAndCommitsOnEnterAndFocusLoss) {
   QTest::keyClicks(view->editor(), "a");
   w.window->combo(ControlId::FamilyCombo)->setFocus();
   EXPECT_EQ(view->editor(), nullptr);
-  EXPECT_EQ(w.state.buffers.buffer[0x2F], 0x0A);
+  EXPECT_EQ(w.state.session.buffers.buffer[0x2F], 0x0A);
 
   DoubleClick(view, 0, 1);
   ASSERT_NE(view->editor(), nullptr);
   QTest::keyClicks(view->editor(), "5");
   QTest::keyClick(view->editor(), Qt::Key_Escape);
   EXPECT_EQ(view->editor(), nullptr);
-  EXPECT_EQ(w.state.buffers.buffer[0], 0xFF);
+  EXPECT_EQ(w.state.session.buffers.buffer[0], 0xFF);
   EXPECT_FALSE(w.state.view.editing);
 }
 

@@ -57,7 +57,7 @@ TEST(ProgressDialogWidget, NeitherEscapeNorACloseRequestEndsItWhileItsWorkerRuns
   EXPECT_GT(barMaximum, 1);
   EXPECT_EQ(w.state.opKind, OperationKind::OpNone);
   EXPECT_EQ(w.window->progressDialog(), nullptr);
-  EXPECT_EQ(w.state.buffers.buffer[0], emu::fillByte(emu::Fill::Pattern, 0));
+  EXPECT_EQ(w.state.session.buffers.buffer[0], emu::fillByte(emu::Fill::Pattern, 0));
 }
 
 }  // namespace

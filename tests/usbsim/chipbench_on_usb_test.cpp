@@ -56,11 +56,11 @@ TEST_P(ReadOverUsb, BringsEveryByte) {
   SimulatedUsb usb;
   usb.bus.plug(usbsim::programmerPort(c.settings, c.fifoRate));
   Shell shell(Shell::InstalledBackend{});
-  ASSERT_FALSE(shell.state.programmer.offline);
+  ASSERT_FALSE(shell.state.session.programmer.offline);
   shell.choose(c.chip);
   shell.command(CommandId::Read);
   EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
-  EXPECT_TRUE(holdsPattern(shell.image(), shell.state.chip.chipSize));
+  EXPECT_TRUE(holdsPattern(shell.image(), shell.state.session.chip.chipSize));
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, ReadOverUsb, testing::ValuesIn(kReads));
@@ -125,8 +125,8 @@ TEST(ChipbenchOverUsb, AReadTheHostGaveUpLeavesNoOldDataForTheNextCommands) {
   usb.bus.plug(usbsim::programmerPort("chip=W25Q64,fill=pattern", kMegabyteRate));
   Shell shell(Shell::InstalledBackend{});
   shell.choose("W25Q64");
-  const d2xx::Handle handle = shell.state.programmer.deviceHandle;
-  const std::uint32_t pages = shell.state.chip.chipSize / 256;
+  const d2xx::Handle handle = shell.state.session.programmer.deviceHandle;
+  const std::uint32_t pages = shell.state.session.chip.chipSize / 256;
   ASSERT_TRUE(sendRequest(handle, 0x05, 'A',
                           std::vector<std::uint8_t>{static_cast<std::uint8_t>(pages),
                                                     static_cast<std::uint8_t>(pages >> 8), 0, 0}));
@@ -137,19 +137,19 @@ TEST(ChipbenchOverUsb, AReadTheHostGaveUpLeavesNoOldDataForTheNextCommands) {
   ASSERT_GT(got, 0U);
   ASSERT_LT(got, 65536U);
   ASSERT_EQ(d2xx::setTimeouts(handle, kLinkReadTimeoutMs, 0), d2xx::kOk);
-  const SelectedChip chosen = shell.state.chip;
-  shell.state.chip = SelectedChip{};
+  const SelectedChip chosen = shell.state.session.chip;
+  shell.state.session.chip = SelectedChip{};
   shell.command(CommandId::Detect);
   EXPECT_TRUE(shell.ui.messageTexts().empty());
-  EXPECT_EQ(shell.state.chip.family, chosen.family);
-  EXPECT_EQ(shell.state.chip.position, chosen.position);
+  EXPECT_EQ(shell.state.session.chip.family, chosen.family);
+  EXPECT_EQ(shell.state.session.chip.position, chosen.position);
   shell.command(CommandId::ProgrammerVersion);
   EXPECT_EQ(shell.ui.messageTexts(),
             std::vector<std::string>{"Flash Programmer: Morva-7259\nFirmware: 1.41"});
   shell.ui.messages.clear();
   shell.command(CommandId::Read);
   EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
-  EXPECT_TRUE(holdsPattern(shell.image(), shell.state.chip.chipSize));
+  EXPECT_TRUE(holdsPattern(shell.image(), shell.state.session.chip.chipSize));
 }
 
 TEST(ChipbenchOverUsb, AnUnrelatedAdapterOnTheBusIsLeftAsItWas) {
@@ -159,10 +159,10 @@ TEST(ChipbenchOverUsb, AnUnrelatedAdapterOnTheBusIsLeftAsItWas) {
   {
     Shell shell(Shell::InstalledBackend{});
     EXPECT_TRUE(shell.startUpMessages.empty());
-    EXPECT_FALSE(shell.state.programmer.offline);
+    EXPECT_FALSE(shell.state.session.programmer.offline);
     shell.choose("24C02");
     shell.command(CommandId::Read);
-    EXPECT_TRUE(holdsPattern(shell.image(), shell.state.chip.chipSize));
+    EXPECT_TRUE(holdsPattern(shell.image(), shell.state.session.chip.chipSize));
     EXPECT_TRUE(usb.bus.state(0).serialDriverBound);
   }
   EXPECT_TRUE(usb.bus.state(1).serialDriverBound);
@@ -174,7 +174,7 @@ TEST(ChipbenchOverUsb, AProgrammerTheUserMayNotOpenSaysHowToGetAccess) {
   spec.accessDenied = true;
   usb.bus.plug(std::move(spec));
   Shell shell(Shell::InstalledBackend{});
-  EXPECT_TRUE(shell.state.programmer.offline);
+  EXPECT_TRUE(shell.state.session.programmer.offline);
   ASSERT_EQ(shell.startUpMessages.size(), 1U);
   EXPECT_NE(shell.startUpMessages[0].text.find("sudo bash scripts/setup --udev"),
             std::string::npos);

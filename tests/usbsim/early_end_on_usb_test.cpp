@@ -79,7 +79,7 @@ TEST_P(EarlyEnd, LeavesEveryLaterCommandItsOwnAnswer) {
       usbsim::programmerPort(std::string("chip=") + c.chip + "," + c.settings, kMegabyteRate));
   Shell shell(Shell::InstalledBackend{});
   ASSERT_TRUE(shell.startUpMessages.empty()) << shell.startUpMessages[0].text;
-  ASSERT_FALSE(shell.state.programmer.offline);
+  ASSERT_FALSE(shell.state.session.programmer.offline);
   shell.choose(c.chip);
   if (c.first) {
     shell.pattern();
@@ -87,11 +87,11 @@ TEST_P(EarlyEnd, LeavesEveryLaterCommandItsOwnAnswer) {
     EXPECT_EQ(shell.ui.messageTexts(), c.firstMessages);
   }
 
-  const SelectedChip chosen = shell.state.chip;
+  const SelectedChip chosen = shell.state.session.chip;
   shell.ui.messages.clear();
   shell.command(CommandId::Detect);
   EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{});
-  EXPECT_EQ(shell.state.chip.position, chosen.position);
+  EXPECT_EQ(shell.state.session.chip.position, chosen.position);
   shell.command(CommandId::ProgrammerVersion);
   EXPECT_EQ(shell.ui.messageTexts(),
             std::vector<std::string>{"Flash Programmer: Morva-7259\nFirmware: 1.41"});
@@ -100,7 +100,7 @@ TEST_P(EarlyEnd, LeavesEveryLaterCommandItsOwnAnswer) {
   EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
   const std::vector<std::uint8_t>& memory = programmerOn(usb).memory();
   EXPECT_TRUE(std::equal(memory.begin(), memory.end(), shell.image()));
-  EXPECT_TRUE(lineSettled(shell.state.programmer.deviceHandle));
+  EXPECT_TRUE(lineSettled(shell.state.session.programmer.deviceHandle));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EarlyEnd, testing::ValuesIn(kCases));
@@ -128,7 +128,7 @@ TEST(EarlyEnd, AProgrammerWaitingForADeadProcesssBlockAsksToBeReplugged) {
   SimulatedUsb usb;
   usb.bus.plug(usbsim::programmerPort("chip=W25X10,stale=upload:1000", kMegabyteRate));
   Shell shell(Shell::InstalledBackend{});
-  EXPECT_TRUE(shell.state.programmer.offline);
+  EXPECT_TRUE(shell.state.session.programmer.offline);
   ASSERT_EQ(shell.startUpMessages.size(), 1U);
   EXPECT_NE(shell.startUpMessages[0].text.find("unplug it and plug it in again"),
             std::string::npos);
@@ -141,7 +141,7 @@ TEST(EarlyEnd, TheNextCommandWaitsForTheProgrammerInTheProgressDialog) {
   usb.bus.plug(std::move(spec));
   Shell shell(Shell::InstalledBackend{});
   shell.choose("W25Q64");
-  const d2xx::Handle handle = shell.state.programmer.deviceHandle;
+  const d2xx::Handle handle = shell.state.session.programmer.deviceHandle;
   ASSERT_TRUE(sendRequest(handle, 0x05, 'A', std::vector<std::uint8_t>{0, 0x80, 0, 0}));
   // A read of 1 MiB given a few milliseconds ends early, as at a time-out.
   std::vector<std::uint8_t> part(1024 * 1024);

@@ -25,7 +25,8 @@ namespace chipbench {
 namespace {
 
 void Swap(AppState& state, UiPort& ui) {
-  ChangeWholeBuffer(state, ui, [&state] { SwapBytePairs(state.buffers, state.chip.chipSize); });
+  ChangeWholeBuffer(
+      state, ui, [&state] { SwapBytePairs(state.session.buffers, state.session.chip.chipSize); });
 }
 
 }  // namespace
@@ -112,8 +113,8 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
 }
 
 void OnSocketPosition(AppState& state, ControlId radio) {
-  if (radio == ControlId::SocketA) state.programmer.socketPosition = 'A';
-  if (radio == ControlId::SocketB) state.programmer.socketPosition = 'B';
+  if (radio == ControlId::SocketA) state.session.programmer.socketPosition = 'A';
+  if (radio == ControlId::SocketB) state.session.programmer.socketPosition = 'B';
 }
 
 }  // namespace chipbench

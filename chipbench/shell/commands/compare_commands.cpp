@@ -84,9 +84,9 @@ void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8
   DifferenceMarks& marks = state.edit.marks.emplace();
   marks.with = with;
   marks.image = std::move(image);
-  const std::uint32_t size = state.chip.chipSize;
-  const std::uint8_t* buffer = state.buffers.buffer.get();
-  const std::uint8_t* chip = state.buffers.verifyBuffer.get();
+  const std::uint32_t size = state.session.chip.chipSize;
+  const std::uint8_t* buffer = state.session.buffers.buffer.get();
+  const std::uint8_t* chip = state.session.buffers.verifyBuffer.get();
   switch (with) {
     case ComparedWith::Chip:
       marks.differences.emplace(buffer, size, chip, size);
@@ -111,7 +111,8 @@ void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8
 
 void MarkReadBackDifferences(AppState& state, UiPort& ui, OperationKind kind) {
   if (kind == OperationKind::OpBlankCheck) {
-    Mark(state, ui, ComparedWith::Erased, std::vector<std::uint8_t>(state.chip.chipSize, 0xFF));
+    Mark(state, ui, ComparedWith::Erased,
+         std::vector<std::uint8_t>(state.session.chip.chipSize, 0xFF));
   } else {
     Mark(state, ui, ComparedWith::Chip, {});
   }
@@ -148,9 +149,9 @@ void DifferenceCommand(AppState& state, UiPort& ui, DifferenceStep step) {
 
 void UseChipDataCommand(AppState& state, UiPort& ui) {
   if (!state.edit.marks || state.edit.marks->with == ComparedWith::File) return;
-  const std::uint32_t size = state.chip.chipSize;
+  const std::uint32_t size = state.session.chip.chipSize;
   ChangeWholeBuffer(state, ui, [&] {
-    std::memcpy(state.buffers.buffer.get(), state.buffers.verifyBuffer.get(), size);
+    std::memcpy(state.session.buffers.buffer.get(), state.session.buffers.verifyBuffer.get(), size);
   });
 }
 

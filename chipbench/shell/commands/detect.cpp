@@ -5,51 +5,41 @@
 #include <tuple>
 
 #include "chipbench/buffer/chip_buffers.h"
-#include "chipbench/catalogue/catalogue.h"
-#include "chipbench/link/transport.h"
+#include "chipbench/session/chip_operation.h"
+#include "chipbench/session/chip_steps.h"
 #include "chipbench/shell/commands/device_commands.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/shell/window/enabling_rules.h"
-#include "chipbench/texts/composite_messages.h"
-#include "chipbench/texts/current_language.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
 namespace {
 
-void ReportStep(AppState& state, UiPort& ui, bool read, const char* codeText) {
-  if (!read) ShowCommError(ui, codeText);
-  std::ignore = ui.runOnUiThread(
-      [&state, &ui, read] { OnDetectDone(state, ui, read ? Done::DoneOk : Done::DoneFailed); });
+void ReportStep(AppState& state, UiPort& ui, std::optional<LinkError> error) {
+  if (error) ShowFromWorker(ui, LinkErrorMessage(*error));
+  std::ignore = ui.runOnUiThread([&state, &ui, read = !error] {
+    OnDetectDone(state, ui, read ? Done::DoneOk : Done::DoneFailed);
+  });
 }
 
 void StartJedecStep(AppState& state, UiPort& ui) {
   state.opKind = OperationKind::OpDetectJedec;
-  state.workers.start([&state, &ui] {
-    const auto position = static_cast<std::uint8_t>(state.programmer.socketPosition);
-    const bool read =
-        readJedecId(state.programmer.deviceHandle, position, state.detectedJedec) == 0;
-    ReportStep(state, ui, read, "(E-101)");
-  });
+  state.workers.start([&state, &ui] { ReportStep(state, ui, ReadJedecStep(state.session)); });
 }
 
 void StartIdStep(AppState& state, UiPort& ui) {
   state.opKind = OperationKind::OpDetectId;
-  state.workers.start([&state, &ui] {
-    const auto position = static_cast<std::uint8_t>(state.programmer.socketPosition);
-    const bool read = readShortId(state.programmer.deviceHandle, position, state.detectedId) == 0;
-    ReportStep(state, ui, read, "(E-102)");
-  });
+  state.workers.start([&state, &ui] { ReportStep(state, ui, ReadShortIdStep(state.session)); });
 }
 
 // The rules of the family selected now: the user may have chosen one while the step ran.
 void StopDetecting(AppState& state, UiPort& ui) {
   state.opKind = OperationKind::OpNone;
   state.detecting = false;
-  ApplyEnablingRules(state, ui, state.chip.family != 0);
+  ApplyEnablingRules(state, ui, state.session.chip.family != 0);
 }
 
 void EndDetect(AppState& state, UiPort& ui, std::optional<ChipLocation> found) {
@@ -72,8 +62,7 @@ void DetectCommand(AppState& state, UiPort& ui) {
   state.workers.joinAll();  // the last Detect's workers have ended or are ending
   ui.selectComboItem(ControlId::FamilyCombo, 0);
   FillChipCombo(ui, 0);
-  state.chip.family = 0;
-  state.chip.chipSize = 0;
+  state.session.forgetChip();
   ClearHexView(state, ui);
   state.detecting = true;
   ApplyEnablingRules(state, ui, false);
@@ -83,22 +72,17 @@ void DetectCommand(AppState& state, UiPort& ui) {
 void OnDetectDone(AppState& state, UiPort& ui, Done code) {
   if (code != Done::DoneOk) {
     StopDetecting(state, ui);
-    ChangeWholeBuffer(state, ui, [&state] { ResetBuffer(state.buffers); });
+    ChangeWholeBuffer(state, ui, [&state] { ResetBuffer(state.session.buffers); });
     ResetHexView(state, ui);  // without a family: no rows, and the CRC of no bytes
     return;
   }
   if (state.opKind == OperationKind::OpDetectJedec) {
-    const auto& jedec = state.detectedJedec;
-    if (const auto found = findByJedec(jedec[0], jedec[1], jedec[2])) {
-      return EndDetect(state, ui, found);
-    }
+    if (const auto found = ChipByJedec(state.session)) return EndDetect(state, ui, found);
     return StartIdStep(state, ui);
   }
-  if (const auto found = findByShortId(state.detectedId)) return EndDetect(state, ui, found);
+  if (const auto found = ChipByShortId(state.session)) return EndDetect(state, ui, found);
   EndDetect(state, ui, std::nullopt);
-  std::ignore = ui.showMessage(
-      MainMessage(ChipNotDetectedMessage(CurrentLanguage(), state.detectedJedec, state.detectedId),
-                  TextKey::MSG_CHIP_NOT_DETECTED));
+  std::ignore = ui.showMessage(ChipNotDetectedBox(state.session));
 }
 
 }  // namespace chipbench

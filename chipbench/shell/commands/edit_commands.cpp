@@ -7,9 +7,9 @@
 #include "chipbench/buffer/selection_text.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_marks.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
@@ -25,16 +25,16 @@ void RedoCommand(AppState& state, UiPort& ui) {
 // copy would pass for the real contents.
 void CopyCommand(AppState& state, UiPort& ui, CopyForm form) {
   const auto& selection = state.edit.selection;
-  if (!state.chip.shown() || !selection) return;
-  const std::uint8_t* first = state.buffers.buffer.get() + selection->first();
+  if (!state.session.chip.shown() || !selection) return;
+  const std::uint8_t* first = state.session.buffers.buffer.get() + selection->first();
   ui.copyToClipboard(form == CopyForm::HexText ? SelectionHexText(first, selection->length())
                                                : SelectionCharacters(first, selection->length()));
 }
 
 bool FindFromSelection(AppState& state, UiPort& ui, const SearchPattern& pattern,
                        SearchDirection direction) {
-  const std::uint32_t size = state.chip.chipSize;
-  const std::uint8_t* image = state.buffers.buffer.get();
+  const std::uint32_t size = state.session.chip.chipSize;
+  const std::uint8_t* image = state.session.buffers.buffer.get();
   const auto& selection = state.edit.selection;
   std::optional<SearchHit> hit;
   if (direction == SearchDirection::Forward) {
@@ -58,7 +58,7 @@ bool FindFromSelection(AppState& state, UiPort& ui, const SearchPattern& pattern
 }
 
 void FindAgainCommand(AppState& state, UiPort& ui, SearchDirection direction) {
-  if (!state.chip.shown() || !state.edit.lastPattern) return;
+  if (!state.session.chip.shown() || !state.edit.lastPattern) return;
   std::ignore = FindFromSelection(state, ui, *state.edit.lastPattern, direction);
 }
 

@@ -9,9 +9,9 @@
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/shell/commands/image_files.h"
 #include "chipbench/shell/hexview/hex_view.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/shell/state/config_file.h"
 #include "chipbench/shell/window/status_message.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
@@ -23,14 +23,14 @@ void Load(AppState& state, UiPort& ui, std::string_view path) {
   state.edit.unsavedChanges = false;
   ui.setText(ControlId::FilePath, PathLabelText(path));
   // The bytes are in the buffer, yet the view shows a chip's part of it only.
-  if (!state.chip.shown()) {
+  if (!state.session.chip.shown()) {
     ShowStatusMessage(state, ui, TextKey::STATUS_CHIP_NEEDED,
                       [] { return std::string(CatalogText(TextKey::STATUS_CHIP_NEEDED)); });
   }
 }
 
 void ResetViewIfChipSelected(AppState& state, UiPort& ui) {
-  if (state.chip.family != 0) ResetHexView(state, ui);
+  if (state.session.chip.family != 0) ResetHexView(state, ui);
 }
 
 // Image dumps often have no extension: a name is opened as typed when it exists; ".bin" is

@@ -6,10 +6,10 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/link/transport.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/hex_text.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
@@ -44,7 +44,7 @@ FillDialogTexts FillDialog::texts() const {
 FillFields FillDialog::initialFields() const {
   const auto& selection = state_.edit.selection;
   const std::uint32_t first = selection ? selection->first() : 0;
-  const std::uint32_t last = selection ? selection->last() : state_.chip.chipSize - 1;
+  const std::uint32_t last = selection ? selection->last() : state_.session.chip.chipSize - 1;
   return {HexText(first, kAddressFieldLength), HexText(last, kAddressFieldLength), "FF"};
 }
 
@@ -52,7 +52,7 @@ bool FillDialog::accept(const FillFields& fields) {
   const std::uint32_t start = ParseHexField(fields.start, kAddressFieldLength);
   const std::uint32_t end = ParseHexField(fields.end, kAddressFieldLength);
   const auto value = static_cast<std::uint8_t>(ParseHexField(fields.value, kValueFieldLength));
-  const std::uint32_t lastAddress = state_.chip.chipSize - 1;
+  const std::uint32_t lastAddress = state_.session.chip.chipSize - 1;
   if (end < start) {
     std::ignore = ui_.showMessage(CatalogMessage(TextKey::MSG_FILL_RANGE_REVERSED));
     return false;
@@ -63,7 +63,7 @@ bool FillDialog::accept(const FillFields& fields) {
     return false;
   }
   ChangeBufferRange(state_, ui_, start, end - start + 1,
-                    [&] { FillRange(state_.buffers, start, end, value); });
+                    [&] { FillRange(state_.session.buffers, start, end, value); });
   return true;
 }
 

@@ -6,7 +6,7 @@
 #include "chipbench/buffer/byte_search.h"
 #include "chipbench/shell/commands/edit_commands.h"
 #include "chipbench/shell/hexview/edit_enabling.h"
-#include "chipbench/shell/port/catalog_message.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
@@ -55,7 +55,7 @@ FindFields FindDialog::initialFields() const {
 }
 
 bool FindDialog::accept(const FindFields& fields) {
-  if (state_.chip.chipSize == 0) return true;
+  if (state_.session.chip.chipSize == 0) return true;
   ParsedPattern parsed = Parse(fields);
   if (!parsed.pattern) {
     std::ignore = ui_.showMessage(CatalogMessage(PatternErrorText(parsed.error)));

@@ -5,10 +5,10 @@
 
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/hexview/hex_marks.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/hex_text.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
@@ -31,7 +31,7 @@ std::string GoToDialog::initialAddress() const {
 }
 
 bool GoToDialog::accept(std::string_view address) {
-  const std::uint32_t size = state_.chip.chipSize;
+  const std::uint32_t size = state_.session.chip.chipSize;
   if (size == 0) return true;
   const std::uint32_t at = ParseHexField(address, kAddressFieldLength);
   if (at >= size) {

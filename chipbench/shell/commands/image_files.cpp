@@ -14,8 +14,8 @@
 #include "chipbench/buffer/file_messages.h"
 #include "chipbench/buffer/image_formats.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
-#include "chipbench/shell/port/catalog_message.h"
 #include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
 
@@ -29,7 +29,8 @@ void ShowOpenMessages(UiPort& ui, LoadResult result) {
 
 // Text images are refused past the chip; with no chip chosen, past the buffer.
 std::uint32_t TextCapacity(const AppState& state) {
-  return state.chip.chipSize != 0 ? state.chip.chipSize : state.buffers.bufferCapacity;
+  return state.session.chip.chipSize != 0 ? state.session.chip.chipSize
+                                          : state.session.buffers.bufferCapacity;
 }
 
 // Only regular files: a FIFO or a device would never end.
@@ -72,8 +73,8 @@ std::optional<std::vector<std::uint8_t>> ReadImageFile(const AppState& state, Ui
   const ImageFormat format = FormatForPath(file);
   if (format != ImageFormat::Binary) return ReadText(state, ui, in, format);
   // As Open: only what fits the buffer is read.
-  std::vector<std::uint8_t> data(
-      static_cast<std::size_t>(std::min<std::uint64_t>(size, state.buffers.bufferCapacity)));
+  std::vector<std::uint8_t> data(static_cast<std::size_t>(
+      std::min<std::uint64_t>(size, state.session.buffers.bufferCapacity)));
   in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
   if (static_cast<std::size_t>(in.gcount()) != data.size()) {
     ShowOpenMessages(ui, LoadResult::ReadFailed);
@@ -86,15 +87,15 @@ bool LoadImageIntoBuffer(AppState& state, UiPort& ui, std::string_view path) {
   const std::filesystem::path file(path);
   if (FormatForPath(file) == ImageFormat::Binary) {
     LoadResult result = LoadResult::Loaded;
-    ChangeWholeBuffer(state, ui, [&] { result = LoadBinaryFile(state.buffers, file); });
+    ChangeWholeBuffer(state, ui, [&] { result = LoadBinaryFile(state.session.buffers, file); });
     ShowOpenMessages(ui, result);
     return result == LoadResult::Loaded;
   }
   const auto data = ReadImageFile(state, ui, path);
   if (!data) return false;
   ChangeWholeBuffer(state, ui, [&] {
-    ResetBuffer(state.buffers);
-    std::memcpy(state.buffers.buffer.get(), data->data(), data->size());
+    ResetBuffer(state.session.buffers);
+    std::memcpy(state.session.buffers.buffer.get(), data->data(), data->size());
   });
   return true;
 }
@@ -103,9 +104,10 @@ bool SaveImageFromBuffer(AppState& state, std::string_view path) {
   const std::filesystem::path file(path);
   const ImageFormat format = FormatForPath(file);
   if (format == ImageFormat::Binary) {
-    return WriteBinaryFile(state.buffers, state.chip.chipSize, file);
+    return WriteBinaryFile(state.session.buffers, state.session.chip.chipSize, file);
   }
-  const std::span<const std::uint8_t> data(state.buffers.buffer.get(), state.chip.chipSize);
+  const std::span<const std::uint8_t> data(state.session.buffers.buffer.get(),
+                                           state.session.chip.chipSize);
   const std::string text =
       format == ImageFormat::IntelHex ? FormatIntelHex(data) : FormatSRecords(data);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());

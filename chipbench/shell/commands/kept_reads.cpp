@@ -19,21 +19,6 @@ namespace chipbench {
 
 namespace {
 
-// The catalogue name with its runs of blanks made one, as chipbench-cli names its copies.
-std::string CollapsedName(std::string_view catalogueName) {
-  std::string name;
-  for (const char c : catalogueName) {
-    if (c == ' ' && (name.empty() || name.back() == ' ')) continue;
-    name += c;
-  }
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return name;
-}
-
-std::string ChipNameOf(const SelectedChip& chip) {
-  return CollapsedName(chipAt({chip.family, chip.position}).name);
-}
-
 // The chip part of a copy's file name for a chip name, as the archive writes it.
 std::string FileChipPart(std::string_view name) {
   std::tm day{};
@@ -48,7 +33,7 @@ std::string FileChipPart(std::string_view name) {
 std::string KeptChipName(std::string_view fileChip) {
   for (int family = 1; family < kFamilyCount; ++family) {
     for (const ChipRecord& record : familyChips(family)) {
-      std::string name = CollapsedName(record.name);
+      std::string name = displayName(record);
       if (FileChipPart(name) == fileChip) return name;
     }
   }
@@ -56,10 +41,11 @@ std::string KeptChipName(std::string_view fileChip) {
 }
 
 void KeepReadCopy(AppState& state, UiPort& ui) {
-  if (!state.edit.keepReads || state.chip.family == 0) return;
+  if (!state.edit.keepReads || state.session.chip.family == 0) return;
   const ReadArchive archive(KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State)));
-  const KeepResult kept = archive.keep(ChipNameOf(state.chip),
-                                       std::span(state.buffers.buffer.get(), state.chip.chipSize));
+  const KeepResult kept =
+      archive.keep(displayName(chipAt({state.session.chip.family, state.session.chip.position})),
+                   std::span(state.session.buffers.buffer.get(), state.session.chip.chipSize));
   // The status bar only: a copy that could not be kept must never stand between the user and
   // the read.
   const TextKey words = kept.kept ? TextKey::STATUS_KEPT_COPY : TextKey::STATUS_KEPT_COPY_FAILED;

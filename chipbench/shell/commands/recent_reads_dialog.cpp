@@ -52,7 +52,7 @@ bool RecentReadsDialog::open(std::size_t row) {
   state_.view.shownCrc.reset();
   state_.edit.unsavedChanges = false;
   ui_.setText(ControlId::FilePath, PathLabelText(path));
-  if (state_.chip.family != 0) ResetHexView(state_, ui_);
+  if (state_.session.chip.family != 0) ResetHexView(state_, ui_);
   return true;
 }
 

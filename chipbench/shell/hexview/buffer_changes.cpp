@@ -14,13 +14,13 @@ void Follow(AppState& state, UiPort& ui, const StepChange& change,
   if (change.changed()) {
     state.edit.unsavedChanges = true;
     state.edit.marks.reset();
-    const std::uint32_t size = state.chip.chipSize;
+    const std::uint32_t size = state.session.chip.chipSize;
     const bool withinChip = change.start < size && change.length <= size - change.start;
-    if (state.chip.shown()) {
+    if (state.session.chip.shown()) {
       if (state.view.shownCrc && withinChip) {
-        ShowCrcValue(
-            state, ui,
-            Crc16AfterChange(*state.view.shownCrc, state.buffers.buffer.get(), size, change));
+        ShowCrcValue(state, ui,
+                     Crc16AfterChange(*state.view.shownCrc, state.session.buffers.buffer.get(),
+                                      size, change));
       } else {
         ShowChecksum(state, ui);
       }
@@ -39,28 +39,28 @@ void Follow(AppState& state, UiPort& ui, const StepChange& change,
 
 void ReplaceBufferBytes(AppState& state, UiPort& ui, std::uint32_t start,
                         std::span<const std::uint8_t> bytes, RowRedraw redraw) {
-  Follow(state, ui, state.edit.history.replaceRange(state.buffers.buffer.get(), start, bytes),
-         redraw);
+  Follow(state, ui,
+         state.edit.history.replaceRange(state.session.buffers.buffer.get(), start, bytes), redraw);
 }
 
 void ChangeBufferRange(AppState& state, UiPort& ui, std::uint32_t start, std::uint32_t length,
                        const std::function<void()>& change) {
   Follow(state, ui,
-         state.edit.history.changeRange(state.buffers.buffer.get(), start, length, change));
+         state.edit.history.changeRange(state.session.buffers.buffer.get(), start, length, change));
 }
 
 void ChangeWholeBuffer(AppState& state, UiPort& ui, const std::function<void()>& change) {
   Follow(state, ui,
-         state.edit.history.changeImage(state.buffers.buffer.get(), state.buffers.bufferCapacity,
-                                        change));
+         state.edit.history.changeImage(state.session.buffers.buffer.get(),
+                                        state.session.buffers.bufferCapacity, change));
 }
 
 void UndoBufferChange(AppState& state, UiPort& ui) {
-  Follow(state, ui, state.edit.history.undo(state.buffers.buffer.get()));
+  Follow(state, ui, state.edit.history.undo(state.session.buffers.buffer.get()));
 }
 
 void RedoBufferChange(AppState& state, UiPort& ui) {
-  Follow(state, ui, state.edit.history.redo(state.buffers.buffer.get()));
+  Follow(state, ui, state.edit.history.redo(state.session.buffers.buffer.get()));
 }
 
 }  // namespace chipbench

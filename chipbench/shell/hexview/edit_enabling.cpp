@@ -5,7 +5,7 @@ namespace chipbench {
 
 void UpdateEditCommands(const AppState& state, UiPort& ui) {
   const EditState& edit = state.edit;
-  const bool chip = state.chip.shown();
+  const bool chip = state.session.chip.shown();
   const bool marks = chip && edit.marks && edit.marks->differences;
   ui.enableCommand(CommandId::Undo, chip && edit.history.canUndo());
   ui.enableCommand(CommandId::Redo, chip && edit.history.canRedo());

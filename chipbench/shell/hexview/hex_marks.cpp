@@ -75,7 +75,7 @@ void RevealAddress(AppState& state, UiPort& ui, std::uint32_t address, Reveal re
 }
 
 void SelectBytes(AppState& state, UiPort& ui, Selection selection, Reveal reveal) {
-  const std::uint32_t size = state.chip.chipSize;
+  const std::uint32_t size = state.session.chip.chipSize;
   if (size == 0) return ClearSelection(state, ui);
   selection.anchor = std::min(selection.anchor, size - 1);
   selection.caret = std::min(selection.caret, size - 1);
@@ -99,7 +99,7 @@ std::string SelectionStatusText(const AppState& state) {
   if (selection->length() == 1) {
     const std::uint32_t at = selection->caret;
     return FillIn(CatalogText(TextKey::STATUS_BYTE),
-                  {StatusAddress(at), HexText(state.buffers.buffer[at], 2)});
+                  {StatusAddress(at), HexText(state.session.buffers.buffer[at], 2)});
   }
   return FillIn(CatalogText(TextKey::STATUS_RANGE),
                 {StatusAddress(selection->first()), StatusAddress(selection->last()),

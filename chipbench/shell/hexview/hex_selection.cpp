@@ -20,7 +20,7 @@ std::optional<std::uint32_t> CellAddress(const AppState& state, int row, int col
   const std::uint32_t rowAddress = (view.topRow + static_cast<std::uint32_t>(row)) * kBytesPerRow;
   const std::uint32_t offset = column == 0 ? 0 : static_cast<std::uint32_t>(column) - 1;
   const std::uint32_t address = rowAddress + offset;
-  if (address >= state.chip.chipSize) return std::nullopt;
+  if (address >= state.session.chip.chipSize) return std::nullopt;
   return address;
 }
 
@@ -33,13 +33,13 @@ void SelectTo(AppState& state, UiPort& ui, std::uint32_t caret, bool extend) {
 }  // namespace
 
 void PressHexCell(AppState& state, UiPort& ui, int row, int column, bool extend) {
-  if (!state.chip.shown()) return;
+  if (!state.session.chip.shown()) return;
   const auto address = CellAddress(state, row, column);
   if (address) SelectTo(state, ui, *address, extend);
 }
 
 void DragToHexCell(AppState& state, UiPort& ui, int row, int column) {
-  if (!state.chip.shown()) return;
+  if (!state.session.chip.shown()) return;
   const HexViewState& view = state.view;
   // Above or below the shown rows the caret goes one row on, so the view follows the pointer.
   const auto shown = static_cast<int>(view.shownRows);
@@ -48,12 +48,12 @@ void DragToHexCell(AppState& state, UiPort& ui, int row, int column) {
   // Over the character column or beyond the bytes the caret takes the row's last byte.
   const int byteColumn = std::clamp(column, 1, static_cast<int>(kBytesPerRow));
   const std::int64_t address = rowIndex * kBytesPerRow + (column == 0 ? 0 : byteColumn - 1);
-  const std::int64_t last = static_cast<std::int64_t>(state.chip.chipSize) - 1;
+  const std::int64_t last = static_cast<std::int64_t>(state.session.chip.chipSize) - 1;
   SelectTo(state, ui, static_cast<std::uint32_t>(std::min(address, last)), true);
 }
 
 bool MoveCaret(AppState& state, UiPort& ui, CaretMove move, bool extend) {
-  if (!state.chip.shown() || !state.edit.selection) return false;
+  if (!state.session.chip.shown() || !state.edit.selection) return false;
   const std::int64_t caret = state.edit.selection->caret;
   const std::int64_t rowStart = caret - caret % kBytesPerRow;
   const std::int64_t page = std::int64_t{kVisibleRows} * kBytesPerRow;
@@ -84,13 +84,14 @@ bool MoveCaret(AppState& state, UiPort& ui, CaretMove move, bool extend) {
       next = rowStart + kBytesPerRow - 1;
       break;
   }
-  const std::int64_t last = static_cast<std::int64_t>(state.chip.chipSize) - 1;
+  const std::int64_t last = static_cast<std::int64_t>(state.session.chip.chipSize) - 1;
   SelectTo(state, ui, static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, last)), extend);
   return true;
 }
 
 std::optional<CaretCell> BeginCaretEdit(AppState& state, UiPort& ui) {
-  if (!state.chip.shown() || !state.edit.selection || state.view.editing) return std::nullopt;
+  if (!state.session.chip.shown() || !state.edit.selection || state.view.editing)
+    return std::nullopt;
   const std::uint32_t caret = state.edit.selection->caret;
   RevealAddress(state, ui, caret, Reveal::Minimal);
   const auto row = static_cast<int>(caret / kBytesPerRow - state.view.topRow);

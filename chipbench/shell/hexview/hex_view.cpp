@@ -18,8 +18,8 @@ ScrollBarState ScrollBar(const HexViewState& view) {
 
 void ShowRows(AppState& state, UiPort& ui) {
   HexViewState& view = state.view;
-  view.shownRows =
-      BuildHexRows(state.buffers.buffer.get(), state.chip.chipSize, view.topRow, view.rows);
+  view.shownRows = BuildHexRows(state.session.buffers.buffer.get(), state.session.chip.chipSize,
+                                view.topRow, view.rows);
   ui.showHexRows({view.rows.data(), view.shownRows});
   ShowHexMarks(state, ui);
 }
@@ -32,12 +32,12 @@ void ShowCrcValue(AppState& state, UiPort& ui, std::uint16_t crc) {
 }
 
 void ShowChecksum(AppState& state, UiPort& ui) {
-  ShowCrcValue(state, ui, Crc16(state.buffers.buffer.get(), state.chip.chipSize));
+  ShowCrcValue(state, ui, Crc16(state.session.buffers.buffer.get(), state.session.chip.chipSize));
 }
 
 void ResetHexView(AppState& state, UiPort& ui) {
   HexViewState& view = state.view;
-  view.rowCount = RowCount(state.chip.chipSize);
+  view.rowCount = RowCount(state.session.chip.chipSize);
   view.topRow = 0;
   ui.setScrollBar(ScrollBar(view));
   ui.focusHexView();
@@ -61,7 +61,7 @@ void ClearHexView(AppState& state, UiPort& ui) {
 }
 
 void WheelHexView(AppState& state, UiPort& ui, int delta) {
-  if (state.chip.family == 0) return;
+  if (state.session.chip.family == 0) return;
   ScrollHexView(state, ui, delta > 0 ? ScrollRequest::LineUp : ScrollRequest::LineDown);
 }
 
@@ -90,14 +90,14 @@ void CommitCellEdit(AppState& state, UiPort& ui, std::string_view text) {
   const std::uint32_t rowAddress =
       (view.topRow + static_cast<std::uint32_t>(view.editRow)) * kBytesPerRow;
   const std::uint32_t address = rowAddress + static_cast<std::uint32_t>(view.editColumn) - 1;
-  if (address >= state.chip.chipSize) return;
+  if (address >= state.session.chip.chipSize) return;
 
   // The cell keeps what was typed (a point stays visible) until the rows are next built.
   HexRow& row = view.rows[static_cast<std::size_t>(view.editRow)];
   row.bytes[static_cast<std::size_t>(view.editColumn - 1)] = {shown[0], shown[1]};
   const std::array<std::uint8_t, 1> bytes{value};
   ReplaceBufferBytes(state, ui, address, bytes, RowRedraw::Keep);
-  RebuildCharacters(state.buffers.buffer.get(), rowAddress, row);
+  RebuildCharacters(state.session.buffers.buffer.get(), rowAddress, row);
   ui.setHexCell(view.editRow, view.editColumn, shown);
   ui.setHexCell(view.editRow, kCharacterColumn, row.cell(kCharacterColumn));
 }

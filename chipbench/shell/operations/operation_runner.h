@@ -53,9 +53,6 @@ void RunOperation(AppState& state, UiPort& ui, OperationKind kind);
 // the user-interface thread. False, after saying to unplug the programmer, when it cannot.
 [[nodiscard]] bool LineReady(AppState& state, UiPort& ui);
 
-// "Incorrect communication" and the code, from a worker, owned by the window that is active.
-void ShowCommError(UiPort& ui, std::string_view codeText);
-
 // A message box shown from a worker thread; returns when the user has closed it.
 void ShowFromWorker(UiPort& ui, const Message& message);
 

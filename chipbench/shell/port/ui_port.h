@@ -15,6 +15,7 @@
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/shell/port/control_ids.h"
 #include "chipbench/texts/language.h"
+#include "chipbench/texts/message.h"
 #include "chipbench/texts/message_box.h"
 #include "chipbench/texts/text_catalogue.h"
 
@@ -25,20 +26,6 @@ class FindDialog;
 class GoToDialog;
 class ProgressDialog;
 class RecentReadsDialog;
-
-// Save, Discard and Cancel come back as Yes, No and Cancel; so does closing a question's box.
-enum class Answer : std::uint8_t { Ok, Yes, No, Cancel };
-
-// A message box; the caption is the main caption of the language current when it is built.
-struct Message {
-  std::string caption;
-  std::string text;
-  BoxKind box = BoxKind::Error;
-  std::string details;  // a section the user can open for more; empty for none
-  // The catalogue text the message stands for, so that a caller can act on the outcome
-  // without reading the text; empty for texts of other origin.
-  std::optional<TextKey> key;
-};
 
 // The vertical scroll bar in the list's terms: rows 0 to maximum, `page` rows in view.
 struct ScrollBarState {

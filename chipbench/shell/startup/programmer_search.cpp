@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "chipbench/link/discovery.h"
-#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/session/discovery_messages.h"
 #include "chipbench/shell/startup/search_outcome.h"
 #include "chipbench/shell/startup/update_check_start.h"
 #include "chipbench/shell/window/enabling_rules.h"
@@ -19,12 +19,12 @@ void Search(AppState& state, UiPort& ui, const std::string& updateUrl) {
   ProgrammerState found;
   discoverProgrammer(
       found, [&ui, &found](DiscoveryMessage message, const IdentityReply& identReply) {
-        std::ignore =
-            ui.runOnUiThread([&] { ShowDiscoveryMessage(ui, message, identReply, found.heldBy); });
+        std::ignore = ui.runOnUiThread(
+            [&] { std::ignore = ui.showMessage(DiscoveryBox(message, identReply, found.heldBy)); });
       });
   const bool handedOver = ui.runOnUiThread([&] {
-    found.socketPosition = state.programmer.socketPosition;
-    state.programmer = found;
+    found.socketPosition = state.session.programmer.socketPosition;
+    state.session.programmer = found;
     EndProgrammerSearch(state, ui);
     if (!found.offline) StartUpdateCheck(state, ui, updateUrl);
   });
@@ -39,7 +39,7 @@ void Search(AppState& state, UiPort& ui, const std::string& updateUrl) {
 void StartProgrammerSearch(AppState& state, UiPort& ui, const std::string& updateUrl) {
   state.updateUrl = updateUrl;
   state.searching = true;
-  ApplyEnablingRules(state, ui, state.chip.family != 0);
+  ApplyEnablingRules(state, ui, state.session.chip.family != 0);
   state.search.start([&state, &ui, updateUrl] { Search(state, ui, updateUrl); });
 }
 
@@ -47,7 +47,7 @@ void FindProgrammer(AppState& state, UiPort& ui) {
   if (state.searching || state.detecting) return;
   // The handle in use may belong to a device pulled out since: it is let go, and the search,
   // on its worker, finds a programmer plugged in again or for the first time.
-  ProgrammerState& programmer = state.programmer;
+  ProgrammerState& programmer = state.session.programmer;
   if (programmer.deviceHandle != d2xx::kNoHandle)
     std::ignore = d2xx::close(programmer.deviceHandle);
   programmer.deviceHandle = d2xx::kNoHandle;

@@ -5,9 +5,8 @@
 #include <tuple>
 
 #include "chipbench/catalogue/catalogue.h"
+#include "chipbench/session/discovery_messages.h"
 #include "chipbench/shell/operations/operation_runner.h"
-#include "chipbench/shell/port/catalog_message.h"
-#include "chipbench/shell/startup/discovery_messages.h"
 #include "chipbench/shell/startup/search_outcome.h"
 #include "chipbench/shell/state/config_file.h"
 #include "chipbench/shell/state/keep_reads_setting.h"
@@ -15,12 +14,13 @@
 #include "chipbench/shell/window/enabling_rules.h"
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/texts/current_language.h"
+#include "chipbench/texts/message.h"
 #include "chipbench/texts/text_catalogue.h"
 
 namespace chipbench {
 
 bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
-  state.programmer.socketPosition = 'A';
+  state.session.programmer.socketPosition = 'A';
   ui.setChecked(ControlId::SocketA, true);
   ui.setChecked(ControlId::SocketB, false);
   ui.enableControl(ControlId::ScrollBar, false);
@@ -40,7 +40,7 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
     return false;
   }
-  state.buffers = std::move(*buffers);
+  state.session.buffers = std::move(*buffers);
   state.edit.keepReads = KeepReadsSettingInForce().on;
   state.edit.lastFolder = LastFolderInForce();
 
@@ -53,10 +53,11 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
 }
 
 void ConnectProgrammer(AppState& state, UiPort& ui) {
-  discoverProgrammer(state.programmer,
-                     [&ui, &state](DiscoveryMessage message, const IdentityReply& identReply) {
-                       ShowDiscoveryMessage(ui, message, identReply, state.programmer.heldBy);
-                     });
+  discoverProgrammer(state.session.programmer, [&ui, &state](DiscoveryMessage message,
+                                                             const IdentityReply& identReply) {
+    std::ignore =
+        ui.showMessage(DiscoveryBox(message, identReply, state.session.programmer.heldBy));
+  });
   EndProgrammerSearch(state, ui);
 }
 
@@ -68,7 +69,7 @@ void ShutDown(AppState& state, UiPort& ui) {
   state.search.joinAll();  // before the update check, which its end may start
   state.workers.joinAll();
   state.updateCheck.joinAll();
-  d2xx::Handle& handle = state.programmer.deviceHandle;
+  d2xx::Handle& handle = state.session.programmer.deviceHandle;
   if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
   handle = d2xx::kNoHandle;
 }

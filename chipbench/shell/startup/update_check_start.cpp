@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "chipbench/link/identity.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/update/update_check.h"
@@ -12,10 +13,9 @@ namespace chipbench {
 void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl) {
   if (state.updateCheckStarted) return;
   state.updateCheckStarted = true;
-  const IdentityReply& reply = state.programmer.identReply;
   UpdateCheck check;
   check.url = updateUrl;
-  check.installedFirmware = {reply[13], reply[14], reply[15]};
+  check.installedFirmware = decodeIdentity(state.session.programmer.identReply).firmware;
   check.cancelled = &state.updateCancelled;
   check.showMessage = [&ui](std::string_view caption, std::string_view text, BoxKind box) {
     ShowFromWorker(ui, {std::string(caption), std::string(text), box, {}, {}});
@@ -25,7 +25,7 @@ void StartUpdateCheck(AppState& state, UiPort& ui, const std::string& updateUrl)
 
 void ConnectProgrammer(AppState& state, UiPort& ui, const std::string& updateUrl) {
   ConnectProgrammer(state, ui);
-  if (!state.programmer.offline) StartUpdateCheck(state, ui, updateUrl);
+  if (!state.session.programmer.offline) StartUpdateCheck(state, ui, updateUrl);
 }
 
 }  // namespace chipbench

@@ -18,7 +18,7 @@
 #include "chipbench/buffer/edit_history.h"
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/buffer/image_comparison.h"
-#include "chipbench/link/discovery.h"
+#include "chipbench/session/session.h"
 #include "chipbench/shell/state/workers.h"
 #include "chipbench/texts/text_catalogue.h"
 
@@ -94,18 +94,6 @@ struct EditState {
   std::string lastFolder;       // of Open and Save as, remembered across runs
 };
 
-// The selected chip, copied from its catalogue record.
-struct SelectedChip {
-  int family = 0;  // 0: "Unknown"
-  int position = 0;
-  std::uint8_t chipType = 0;
-  std::uint16_t chipParam = 0;
-  std::uint32_t chipSize = 0;
-  std::chrono::milliseconds eraseLimit{0};  // the longest a flash erase may take
-  // A chip whose bytes the view shows: the editing commands need one.
-  [[nodiscard]] bool shown() const { return family != 0 && chipSize != 0; }
-};
-
 // The status bar's message: what it says and the words for it in the current language.
 struct StatusMessage {
   TextKey key;
@@ -115,16 +103,10 @@ struct StatusMessage {
 // One instance for the run. The user-interface language lives in CurrentLanguage(), which the
 // update check reads from its own thread.
 struct AppState {
-  ProgrammerState programmer;
-  SelectedChip chip;
-  ChipBuffers buffers;
+  Session session;  // the programmer, the chip, the images: what chipbench-cli has too
   HexViewState view;
   EditState edit;
   OperationKind opKind = OperationKind::OpNone;
-  std::array<std::uint8_t, 3> detectedJedec{};
-  std::uint16_t detectedId = 0;
-  // What the last read-back pass (Verify, Blank check, the verify after Program) found.
-  Comparison comparison;
   std::optional<StatusMessage> statusMessage;
   bool detecting = false;  // a Detect step runs: no other device command may start
   bool searching = false;  // the programmer is looked for: no device command may start

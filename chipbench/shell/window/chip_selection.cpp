@@ -33,10 +33,8 @@ void SelectChip(AppState& state, UiPort& ui, int family, int position) {
   ui.selectComboItem(ControlId::ChipCombo, position);
   const auto chips = familyChips(family);
   if (!chips.empty() && position >= 0 && static_cast<std::size_t>(position) < chips.size()) {
-    const ChipRecord& record = chipAt({family, position});
-    state.chip = {family,      position, record.chipType, record.eraseTicks, record.size,
-                  record.eraseLimit};
-    ui.setText(ControlId::CapacityValue, record.sizeLabel);
+    state.session.selectChip({family, position});
+    ui.setText(ControlId::CapacityValue, chipAt({family, position}).sizeLabel);
   }
   // A selection or marks of another chip's size would point past this one's bytes.
   state.edit.selection.reset();
@@ -54,8 +52,7 @@ void OnFamilySelected(AppState& state, UiPort& ui, int family) {
     SelectChip(state, ui, family, 0);
   } else {
     FillChipCombo(ui, 0);
-    state.chip.family = 0;
-    state.chip.chipSize = 0;
+    state.session.forgetChip();
     ClearHexView(state, ui);
     ApplyEnablingRules(state, ui, false);
   }
@@ -63,7 +60,7 @@ void OnFamilySelected(AppState& state, UiPort& ui, int family) {
 }
 
 void OnChipSelected(AppState& state, UiPort& ui, int position) {
-  SelectChip(state, ui, state.chip.family, position);
+  SelectChip(state, ui, state.session.chip.family, position);
   ui.focusHexView();
 }
 

@@ -18,7 +18,7 @@ constexpr std::array kBufferCommands{CommandId::SaveAs, CommandId::Fill, Command
 void ApplyEnablingRules(AppState& state, UiPort& ui, bool chipSelected) {
   // Offline nothing may reach the programmer; while it is looked for or a Detect step runs
   // nothing else may.
-  const bool deviceFree = !state.programmer.offline && !state.searching && !state.detecting;
+  const bool deviceFree = !state.session.programmer.offline && !state.searching && !state.detecting;
   ui.enableCommand(CommandId::Detect, deviceFree);
   ui.enableCommand(CommandId::ProgrammerVersion, deviceFree);
   ui.enableCommand(CommandId::FindProgrammer, !state.searching && !state.detecting);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/session/discovery_messages.h"
 
 #include <string>
-#include <tuple>
 
+#include "chipbench/link/identity.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
@@ -44,8 +44,8 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
       return;
     }
     case DiscoveryMessage::Firmware: {
-      const FirmwareCharacters installed{identReply[13], identReply[14], identReply[15]};
-      show(caption, FirmwareMessage(CurrentLanguage(), installed), BoxKind::Plain);
+      show(caption, FirmwareMessage(CurrentLanguage(), decodeIdentity(identReply).firmware),
+           BoxKind::Plain);
       return;
     }
     case DiscoveryMessage::BadSetting: {
@@ -58,15 +58,16 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
   }
 }
 
-void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply,
-                          std::string_view heldBy) {
+Message DiscoveryBox(DiscoveryMessage message, const IdentityReply& identReply,
+                     std::string_view heldBy) {
+  Message box;
   ShowDiscoveryMessage(
       message, identReply,
-      [&ui, message](std::string_view caption, std::string_view text, BoxKind box) {
-        std::ignore = ui.showMessage(
-            {std::string(caption), std::string(text), box, {}, DiscoveryMessageKey(message)});
+      [&box, message](std::string_view caption, std::string_view text, BoxKind kind) {
+        box = {std::string(caption), std::string(text), kind, {}, DiscoveryMessageKey(message)};
       },
       heldBy);
+  return box;
 }
 
 TextKey AccessDeniedHintKey(d2xx::Installation installation) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "chipbench/shell/startup/discovery_messages.h"
+#include "chipbench/session/discovery_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "chipbench/link/discovery.h"
-#include "chipbench/shell/port/ui_port.h"
+#include "chipbench/texts/message.h"
 #include "chipbench/texts/message_box.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "common/d2xx/installation.h"
@@ -18,9 +18,9 @@ namespace chipbench {
 void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identReply,
                           const MessageFunction& show, std::string_view heldBy = {});
 
-// The same as the window's message box, with the key below.
-void ShowDiscoveryMessage(UiPort& ui, DiscoveryMessage message, const IdentityReply& identReply,
-                          std::string_view heldBy = {});
+// The same as a message box, with the key below.
+[[nodiscard]] Message DiscoveryBox(DiscoveryMessage message, const IdentityReply& identReply,
+                                   std::string_view heldBy = {});
 
 // How a user refused the programmer gets access: an installed program came with its udev rule,
 // so replugging (or the group plugdev) is left; a build tree's rule is still to be put in place.

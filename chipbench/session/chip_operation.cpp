@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chipbench/session/chip_operation.h"
+
+#include <tuple>
+
+#include "chipbench/session/chip_steps.h"
+#include "chipbench/texts/composite_messages.h"
+#include "chipbench/texts/current_language.h"
+
+namespace chipbench {
+
+namespace {
+
+std::optional<LinkError> Failed(Session& session, const OperationHooks& hooks, LinkError error) {
+  hooks.tell(LinkErrorMessage(error));
+  std::ignore = LetGoIfVanished(session);
+  return error;
+}
+
+// The line found again after an exchange that ended early.
+std::optional<LinkError> LineReady(Session& session, const OperationHooks& hooks) {
+  if (LineSettled(session)) return std::nullopt;
+  hooks.pass(TextKey::PROGRESS_WAITING);
+  if (const auto error = FindLine(session, *hooks.progress)) {
+    return Failed(session, hooks, *error);
+  }
+  return std::nullopt;
+}
+
+std::optional<LinkError> Supply(Session& session, const OperationHooks& hooks, bool& fiveVolt) {
+  if (const auto error = LineReady(session, hooks)) return error;
+  if (const auto error = QuerySupply(session, fiveVolt)) return Failed(session, hooks, *error);
+  return std::nullopt;
+}
+
+std::optional<LinkError> ReadBackPass(Session& session, const OperationHooks& hooks,
+                                      ReadBack kind) {
+  hooks.pass(TextKey::PROGRESS_VERIFY);
+  if (const auto error = ReadBackChip(session, kind, *hooks.progress)) {
+    return Failed(session, hooks, *error);
+  }
+  hooks.tell(ReadBackMessage(session, kind));
+  return std::nullopt;
+}
+
+std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Operation operation) {
+  switch (operation) {
+    case Operation::Read:
+      ResetBuffer(session.buffers);
+      hooks.pass(TextKey::PROGRESS_READ);
+      if (const auto error = ReadChip(session, *hooks.progress)) {
+        ResetBuffer(session.buffers);
+        return Failed(session, hooks, *error);
+      }
+      hooks.tell(CatalogMessage(TextKey::MSG_READ_DONE));
+      return std::nullopt;
+    case Operation::Program:
+      hooks.pass(TextKey::PROGRESS_PROGRAM);
+      if (const auto error = ProgramChip(session, *hooks.progress)) {
+        return Failed(session, hooks, *error);
+      }
+      return ReadBackPass(session, hooks, ReadBack::VerifyAfterProgram);
+    case Operation::Verify:
+      return ReadBackPass(session, hooks, ReadBack::Verify);
+    case Operation::BlankCheck:
+      return ReadBackPass(session, hooks, ReadBack::BlankCheck);
+    case Operation::Erase:
+      hooks.pass(TextKey::PROGRESS_ERASE);
+      if (const auto error = EraseChip(session, *hooks.progress)) {
+        return Failed(session, hooks, *error);
+      }
+      hooks.tell(CatalogMessage(TextKey::MSG_ERASE_DONE));
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+OperationOutcome RunChipOperation(Session& session, Operation operation,
+                                  const OperationHooks& hooks) {
+  OperationOutcome outcome;
+  session.comparison = {};
+  bool fiveVolt = false;
+  if ((outcome.error = Supply(session, hooks, fiveVolt))) return outcome;
+  if (const auto question = VoltageQuestion(fiveVolt, session.chip.chipType)) {
+    if (!hooks.ask(CatalogMessage(*question))) {
+      outcome.declined = true;
+      return outcome;
+    }
+  }
+  if (operation == Operation::Erase && !hooks.ask(CatalogMessage(TextKey::MSG_ERASE_CONFIRM))) {
+    outcome.declined = true;
+    return outcome;
+  }
+  outcome.error = Run(session, hooks, operation);
+  return outcome;
+}
+
+DetectOutcome RunDetect(Session& session, const OperationHooks& hooks) {
+  DetectOutcome outcome;
+  bool fiveVolt = false;
+  if ((outcome.error = Supply(session, hooks, fiveVolt))) return outcome;
+  if (fiveVolt) {
+    hooks.tell(CatalogMessage(TextKey::MSG_DETECT_NEEDS_3V3));
+    outcome.refused = true;
+    return outcome;
+  }
+  session.forgetChip();
+  if (const auto error = ReadJedecStep(session)) {
+    hooks.tell(LinkErrorMessage(*error));
+    ResetBuffer(session.buffers);
+    outcome.error = error;
+    return outcome;
+  }
+  outcome.found = ChipByJedec(session);
+  if (!outcome.found) {
+    if (const auto error = ReadShortIdStep(session)) {
+      hooks.tell(LinkErrorMessage(*error));
+      ResetBuffer(session.buffers);
+      outcome.error = error;
+      return outcome;
+    }
+    outcome.found = ChipByShortId(session);
+  }
+  if (outcome.found) {
+    session.selectChip(*outcome.found);
+  } else {
+    hooks.tell(ChipNotDetectedBox(session));
+  }
+  return outcome;
+}
+
+std::optional<LinkError> RunIdentityQuery(Session& session, const OperationHooks& hooks,
+                                          Identity& identity) {
+  if (const auto error = LineReady(session, hooks)) return error;
+  if (const auto error = QueryIdentity(session, identity)) return Failed(session, hooks, *error);
+  hooks.tell(ProgrammerVersionMessage(identity));
+  return std::nullopt;
+}
+
+Message ProgrammerVersionMessage(const Identity& identity) {
+  return {std::string(CatalogText(TextKey::VERSION_CAPTION)),
+          ProgrammerVersionText(CurrentLanguage(), identity.firmware),
+          BoxKind::Plain,
+          {},
+          TextKey::VERSION_TEXT};
+}
+
+Message ChipNotDetectedBox(const Session& session) {
+  return MainMessage(
+      ChipNotDetectedMessage(CurrentLanguage(), session.detectedJedec, session.detectedId),
+      TextKey::MSG_CHIP_NOT_DETECTED);
+}
+
+}  // namespace chipbench

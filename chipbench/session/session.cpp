@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chipbench/session/session.h"
+
+namespace chipbench {
+
+void Session::selectChip(ChipLocation at) {
+  const auto chips = familyChips(at.family);
+  if (chips.empty() || at.position < 0 || static_cast<std::size_t>(at.position) >= chips.size()) {
+    return;
+  }
+  const ChipRecord& record = chipAt(at);
+  chip = {at.family,         at.position, record.chipType,
+          record.eraseTicks, record.size, record.eraseLimit};
+}
+
+}  // namespace chipbench
