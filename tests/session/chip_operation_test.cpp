@@ -186,7 +186,9 @@ TEST(ChipOperation, OutcomesAreTyped) {
     EXPECT_EQ(outcome.declined, c.declined);
     EXPECT_EQ(!bench.session.comparison.same(), c.differs);
     EXPECT_EQ(bench.told, c.told);
-    if (c.chipUntouched) EXPECT_EQ(bench.backend.programmer(0)->memory(), before);
+    if (c.chipUntouched) {
+      EXPECT_EQ(bench.backend.programmer(0)->memory(), before);
+    }
     if (c.operation == Operation::Read && !c.error) {
       EXPECT_TRUE(std::equal(before.begin(), before.end(), bench.session.buffers.buffer.get()));
     }
