@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "chipbench/shell/state/config_file.h"
-#include "common/d2xx/settings_file.h"
+#include "chipbench/settings/config_file.h"
+#include "chipbench/settings/settings_file.h"
 #include "fuzz/require.h"
 
 namespace {
 
-using d2xx::SettingsLine;
-using d2xx::SettingsLineKind;
+using chipbench::SettingsLine;
+using chipbench::SettingsLineKind;
 
 constexpr std::string_view kKeys[] = {"last-folder", "keep-reads", "usb-ids", "other"};
 
@@ -27,7 +27,7 @@ bool IsKeyBeforeSections(const SettingsLine& line, std::string_view key) {
 // The lines of `text` other than the setting's one in force and its continuation lines, each
 // with a line end and without the byte order mark.
 std::vector<std::string> OtherLines(std::string_view text, std::string_view key) {
-  const std::vector<SettingsLine> lines = d2xx::settingsLines(text);
+  const std::vector<SettingsLine> lines = chipbench::settingsLines(text);
   std::size_t last = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].kind == SettingsLineKind::Assignment && IsKeyBeforeSections(lines[i], key)) {
@@ -42,7 +42,7 @@ std::vector<std::string> OtherLines(std::string_view text, std::string_view key)
       continue;
     }
     std::string line(text.substr(lines[i].begin, lines[i].end - lines[i].begin));
-    if (i == 0 && line.starts_with(d2xx::kByteOrderMark)) line.erase(0, 3);
+    if (i == 0 && line.starts_with(chipbench::kByteOrderMark)) line.erase(0, 3);
     if (!line.ends_with('\n')) line += '\n';
     others.push_back(line);
   }
@@ -69,20 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string after = chipbench::WithConfigValue(before, key, value);
   const chipbench::ConfigValue read = chipbench::ConfigValueIn(after, key);
   fuzz::Require(read.value == value, "the value reads back byte for byte");
-  fuzz::Require(before.starts_with(d2xx::kByteOrderMark) == after.starts_with(d2xx::kByteOrderMark),
-                "the byte order mark stays first");
+  fuzz::Require(
+      before.starts_with(chipbench::kByteOrderMark) == after.starts_with(chipbench::kByteOrderMark),
+      "the byte order mark stays first");
 
   const std::vector<std::string> kept = OtherLines(before, key);
   const std::vector<std::string> now = OtherLines(after, key);
   fuzz::Require(IsSubsequence(kept, now), "every other line stays, in its order");
   fuzz::Require(now.size() <= kept.size() + 1, "at most one line is added beside the value's");
 
-  for (const SettingsLine& line : d2xx::settingsLines(before)) {
+  for (const SettingsLine& line : chipbench::settingsLines(before)) {
     if (line.kind != SettingsLineKind::Assignment || !line.section.empty() || line.name == key) {
       continue;
     }
-    fuzz::Require(d2xx::readSettingsValue(before, line.name).value ==
-                      d2xx::readSettingsValue(after, line.name).value,
+    fuzz::Require(chipbench::readSettingsValue(before, line.name).value ==
+                      chipbench::readSettingsValue(after, line.name).value,
                   "every other setting keeps its value");
   }
   return 0;

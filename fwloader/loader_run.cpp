@@ -6,9 +6,9 @@
 #include <thread>
 #include <tuple>
 
+#include "chipbench/settings/usb_settings.h"
 #include "common/d2xx/d2xx.h"
 #include "common/d2xx/installation.h"
-#include "common/d2xx/usb_settings.h"
 #include "fwloader/bootloader_protocol.h"
 #include "fwloader/fatal_error.h"
 #include "fwloader/image_programming.h"
@@ -51,7 +51,7 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
   std::uint32_t count = 0;
   const d2xx::Status listing = d2xx::createDeviceList(count);
   if (listing == d2xx::kBadSetting) {
-    const std::string_view hint[] = {text::kBadSetting, d2xx::usbSettingsInForce().error};
+    const std::string_view hint[] = {text::kBadSetting, chipbench::usbSettingsInForce().error};
     return ReportFatalError(ErrorKind::UsbPort, d2xx::kNoHandle, console, hint);
   }
   if (use == ImageUse::EmulatedOnly) {

@@ -6,14 +6,15 @@
 #include <memory>
 #include <utility>
 
+#include "chipbench/settings/usb_settings.h"
 #include "common/d2xx/d2xx.h"
-
 #include "emulator/environment.h"
 #include "fwloader/console.h"
 #include "fwloader/firmware_image.h"
 #include "fwloader/loader_run.h"
 
 int main() {
+  d2xx::setUsbSettings(chipbench::usbSettingsInForce());
   auto emulated = emu::backendFromEnvironment();
   const bool onEmulator = emulated != nullptr;
   if (emulated) d2xx::setBackend(std::move(emulated));

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "chipbench/build_settings.h"
+#include "chipbench/settings/usb_settings.h"
 #include "chipbench/shell/commands/file_commands.h"
 #include "chipbench/shell/startup/programmer_search.h"
 #include "chipbench/shell/startup/start_up.h"
@@ -18,6 +19,7 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
+  d2xx::setUsbSettings(chipbench::usbSettingsInForce());
   const bool emulated = emu::installBackendFromEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("chipbench"));

@@ -9,7 +9,7 @@
 #include "chipbench/link/discovery.h"
 #include "chipbench/link/identity.h"
 #include "chipbench/link/result_codes.h"
-#include "common/d2xx/usb_settings.h"
+#include "chipbench/settings/usb_settings.h"
 
 namespace chipbench::cli {
 
@@ -97,7 +97,7 @@ RoundTrip SummariseRoundTrips(std::vector<double> millis) {
 
 DoctorReport GatherDoctorReport(std::string emulator) {
   DoctorReport report;
-  const d2xx::UsbSettings& settings = d2xx::usbSettingsInForce();
+  const d2xx::UsbSettings& settings = usbSettingsInForce();
   report.usbIds = settings.ids;
   report.usbIdsSource = settings.idsSource;
   report.serialFilter = settings.serial;

@@ -2,8 +2,7 @@
 #include "chipbench/cli/kept_read.h"
 
 #include "chipbench/buffer/read_archive.h"
-#include "chipbench/shell/state/keep_reads_setting.h"
-#include "common/d2xx/usb_settings.h"
+#include "chipbench/settings/keep_reads_setting.h"
 #include "common/d2xx/user_folders.h"
 
 namespace chipbench::cli {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "chipbench/cli/cli_run.h"
+#include "chipbench/settings/usb_settings.h"
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
+  d2xx::setUsbSettings(chipbench::usbSettingsInForce());
   const bool emulated = emu::installBackendFromEnvironment();
   const std::vector<std::string> words(argv + 1, argv + argc);
   const chipbench::cli::Console console{std::cout,

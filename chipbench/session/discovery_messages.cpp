@@ -4,11 +4,11 @@
 #include <string>
 
 #include "chipbench/link/identity.h"
+#include "chipbench/settings/usb_settings.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "common/d2xx/installation.h"
-#include "common/d2xx/usb_settings.h"
 
 namespace chipbench {
 
@@ -51,7 +51,7 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
     case DiscoveryMessage::BadSetting: {
       // The setting's own error says which setting and what is wrong with it.
       const std::string text = std::string(CatalogText(TextKey::MSG_BAD_USB_SETTING)) + "\n" +
-                               d2xx::usbSettingsInForce().error;
+                               usbSettingsInForce().error;
       show(caption, text, CatalogBox(TextKey::MSG_BAD_USB_SETTING));
       return;
     }

@@ -188,7 +188,7 @@ void clearHalt(Device& device, int endpoint) {
 UsbSettings settingsFrom(const FtdiOptions& options) {
   UsbSettings settings = options.settings ? *options.settings
                          : options.ids    ? UsbSettings{}
-                                          : usbSettingsInForce();
+                                          : handedUsbSettings();
   if (options.ids) {
     settings.ids = *options.ids;
     settings.error.clear();

@@ -17,7 +17,7 @@ namespace d2xx {
 
 struct FtdiOptions {
   // The devices looked at; no other device is listed, opened or sent anything. Nothing: the
-  // settings in force (usbSettingsInForce()), serial filter and errors included.
+  // settings handed over (setUsbSettings), serial filter and errors included.
   std::optional<std::vector<UsbId>> ids;
   // What read time-outs are measured with (a simulated bus has a clock of its own).
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;

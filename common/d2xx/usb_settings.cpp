@@ -1,72 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/d2xx/usb_settings.h"
 
-#include <cstdlib>
-#include <string_view>
-
-#include "common/d2xx/settings_file.h"
+#include <utility>
 
 namespace d2xx {
 namespace {
 
-constexpr char kIdsVariable[] = "CHIPBENCH_USB_IDS";
-constexpr char kSerialVariable[] = "CHIPBENCH_USB_SERIAL";
-constexpr char kIdsKey[] = "usb-ids";
-constexpr char kListExample[] =
-    "VID:PID pairs of hex digits separated by commas, like 0403:6001,1209:7259";
-
-std::string malformed(std::string_view where, std::string_view text) {
-  return std::string(where) + ": \"" + std::string(text) + "\" is not a list of " + kListExample;
+UsbSettings& handed() {
+  static UsbSettings settings{builtInUsbIds(), {}, "build", {}};
+  return settings;
 }
 
 }  // namespace
 
-std::string configFilePath(const Environment& environment) {
-  const std::string folder = userFolder(UserFolder::Config, environment);
-  return folder.empty() ? std::string() : folder + "/chipbench/chipbench.conf";
+void setUsbSettings(UsbSettings settings) {
+  handed() = std::move(settings);
 }
 
-UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
-                            const std::string& configFile) {
-  UsbSettings settings;
-  if (serialVariable != nullptr) settings.serial = serialVariable;
-  if (idsVariable != nullptr && *idsVariable != '\0') {
-    settings.idsSource = kIdsVariable;
-    if (auto ids = parseUsbIds(idsVariable)) {
-      settings.ids = std::move(*ids);
-    } else {
-      settings.error = malformed(kIdsVariable, idsVariable);
-    }
-    return settings;
-  }
-  // A line that cannot be read counts only when it may be the list's: one after another
-  // setting (a damaged remembered folder, say) never takes the devices away.
-  const SettingsValue conf = readSettingsFile(configFile, kIdsKey);
-  if (conf.badLine > 0) {
-    settings.idsSource = configFile;
-    settings.error =
-        configFile + ": line " + std::to_string(conf.badLine) + " is not a \"name = value\" line";
-    return settings;
-  }
-  if (conf.value) {
-    settings.idsSource = configFile;
-    if (auto ids = parseUsbIds(*conf.value)) {
-      settings.ids = std::move(*ids);
-    } else {
-      settings.error = malformed(configFile + ": " + kIdsKey, *conf.value);
-    }
-    return settings;
-  }
-  // No file, or no list in it: the build's own.
-  settings.idsSource = "build";
-  settings.ids = builtInUsbIds();
-  return settings;
-}
-
-const UsbSettings& usbSettingsInForce() {
-  static const UsbSettings settings =
-      readUsbSettings(std::getenv(kIdsVariable), std::getenv(kSerialVariable), configFilePath());
-  return settings;
+const UsbSettings& handedUsbSettings() {
+  return handed();
 }
 
 }  // namespace d2xx

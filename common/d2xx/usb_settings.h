@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which USB devices both programs look at, as the user configured it at run time.
+// Which USB devices the libftdi backend looks at. The programs read them from their settings
+// (chipbench/settings) and hand them over here; this room never reads a settings file.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "common/d2xx/usb_ids.h"
-#include "common/d2xx/user_folders.h"
 
 namespace d2xx {
 
@@ -22,14 +22,11 @@ struct UsbSettings {
   std::string error;
 };
 
-// chipbench/chipbench.conf in the user's configuration folder; empty when there is none.
-[[nodiscard]] std::string configFilePath(const Environment& environment = &std::getenv);
+// Hands over the settings a libftdi backend made without settings of its own uses. Not
+// thread-safe: call it before any device call is made.
+void setUsbSettings(UsbSettings settings);
 
-// The settings the given environment values (nullptr: unset) and configuration file make.
-[[nodiscard]] UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
-                                          const std::string& configFile);
-
-// The settings in force for this process, read once.
-[[nodiscard]] const UsbSettings& usbSettingsInForce();
+// The settings handed over; the build's list, without a serial filter, until then.
+[[nodiscard]] const UsbSettings& handedUsbSettings();
 
 }  // namespace d2xx

@@ -37,4 +37,9 @@ std::string userFolder(UserFolder kind, const Environment& environment,
   return base + (config ? "/.config" : "/.local/state");
 }
 
+std::string configFilePath(const Environment& environment) {
+  const std::string folder = userFolder(UserFolder::Config, environment);
+  return folder.empty() ? std::string() : folder + "/chipbench/chipbench.conf";
+}
+
 }  // namespace d2xx

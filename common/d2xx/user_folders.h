@@ -26,4 +26,7 @@ enum class UserFolder {
 [[nodiscard]] std::string userFolder(UserFolder kind, const Environment& environment = &std::getenv,
                                      const HomeLookup& databaseHome = &homeInUserDatabase);
 
+// chipbench/chipbench.conf in the user's configuration folder; empty when there is none.
+[[nodiscard]] std::string configFilePath(const Environment& environment = &std::getenv);
+
 }  // namespace d2xx

@@ -8,10 +8,10 @@
 
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/buffer/image_formats.h"
+#include "chipbench/settings/config_file.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/file_commands.h"
 #include "chipbench/shell/hexview/hex_view.h"
-#include "chipbench/shell/state/config_file.h"
 #include "tests/shell/shell_fixture.h"
 
 namespace chipbench {

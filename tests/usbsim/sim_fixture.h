@@ -62,6 +62,9 @@ class FakeKernel {
   std::filesystem::path root_;
 };
 
+// A backend made with no settings of its own: it takes those handed over with setUsbSettings.
+struct HandedSettings {};
+
 // The backend measures its read time-outs on the bus's modelled clock and lets modelled time
 // pass when it pauses. At the end every call must have been one that real libusb takes.
 class SimulatedUsb {
@@ -76,6 +79,7 @@ class SimulatedUsb {
     options.settings = std::move(settings);
     use(std::move(options));
   }
+  explicit SimulatedUsb(HandedSettings /*handed*/) { use({}); }
   SimulatedUsb(const SimulatedUsb&) = delete;
   SimulatedUsb& operator=(const SimulatedUsb&) = delete;
   ~SimulatedUsb() {

@@ -6,10 +6,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
-
-#include "common/d2xx/usb_settings.h"
 
 namespace {
 
@@ -62,6 +61,22 @@ TEST(UserFolders, WithoutHomeTheSettingsFileIsInTheUsersOwnHome) {
   const d2xx::Environment none = [](const char*) -> const char* { return nullptr; };
   EXPECT_EQ(d2xx::configFilePath(none),
             std::string(user->pw_dir) + "/.config/chipbench/chipbench.conf");
+}
+
+TEST(UserFolders, TheSettingsFileLivesUnderTheXdgConfigHomeElseUnderHome) {
+  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+  const char* savedHome = std::getenv("HOME");
+  const std::string keptConfig = savedConfig != nullptr ? savedConfig : "";
+  const std::string keptHome = savedHome != nullptr ? savedHome : "";
+  setenv("HOME", "/home/ola", 1);
+  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  EXPECT_EQ(d2xx::configFilePath(), "/cfg/chipbench/chipbench.conf");
+  setenv("XDG_CONFIG_HOME", "relative", 1);
+  EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
+  if (savedConfig != nullptr) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
+  setenv("HOME", keptHome.c_str(), 1);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/shell/commands/image_files.h"
 #include "chipbench/shell/hexview/hex_view.h"
-#include "chipbench/shell/state/config_file.h"
+#include "chipbench/settings/config_file.h"
 #include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/message.h"
 

@@ -9,10 +9,9 @@
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "chipbench/shell/hexview/edit_enabling.h"
-#include "chipbench/shell/state/keep_reads_setting.h"
+#include "chipbench/settings/keep_reads_setting.h"
 #include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/composite_messages.h"
-#include "common/d2xx/usb_settings.h"
 #include "common/d2xx/user_folders.h"
 
 namespace chipbench {

@@ -6,10 +6,10 @@
 
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/session/discovery_messages.h"
+#include "chipbench/settings/config_file.h"
+#include "chipbench/settings/keep_reads_setting.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/startup/search_outcome.h"
-#include "chipbench/shell/state/config_file.h"
-#include "chipbench/shell/state/keep_reads_setting.h"
 #include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/shell/window/enabling_rules.h"
 #include "chipbench/shell/window/window_texts.h"

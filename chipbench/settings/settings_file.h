@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace d2xx {
+namespace chipbench {
 
 enum class SettingsLineKind {
   Blank,         // empty, or a comment
@@ -47,4 +47,4 @@ struct SettingsValue {
 [[nodiscard]] SettingsValue readSettingsValue(std::string_view text, std::string_view name);
 [[nodiscard]] SettingsValue readSettingsFile(const std::string& path, std::string_view name);
 
-}  // namespace d2xx
+}  // namespace chipbench

@@ -3,14 +3,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "common/d2xx/usb_settings.h"
+#include "chipbench/settings/usb_settings.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -122,7 +121,7 @@ TEST_P(UsbSettingsTable, TheEnvironmentFirstThenTheFileThenTheBuildAndErrorsName
   const SettingsCase& c = GetParam();
   const std::string file = (dir_ / "chipbench.conf").string();
   if (c.file) std::ofstream(file) << *c.file;
-  const d2xx::UsbSettings settings = d2xx::readUsbSettings(c.environment, "", file);
+  const d2xx::UsbSettings settings = chipbench::readUsbSettings(c.environment, "", file);
   EXPECT_EQ(settings.ids, c.ids) << c.what;
   EXPECT_EQ(settings.idsSource, std::string(c.source) == "file" ? file : c.source) << c.what;
   if (c.error == nullptr) {
@@ -135,24 +134,8 @@ TEST_P(UsbSettingsTable, TheEnvironmentFirstThenTheFileThenTheBuildAndErrorsName
 INSTANTIATE_TEST_SUITE_P(Sources, UsbSettingsTable, testing::ValuesIn(kCases));
 
 TEST(UsbSettings, TheSerialFilterComesFromTheEnvironment) {
-  EXPECT_EQ(d2xx::readUsbSettings(nullptr, "FT4ABC12", "/nonexistent").serial, "FT4ABC12");
-  EXPECT_EQ(d2xx::readUsbSettings(nullptr, nullptr, "/nonexistent").serial, "");
-}
-
-TEST(UsbSettings, TheFileLivesUnderTheXdgConfigHomeElseUnderHome) {
-  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-  const char* savedHome = std::getenv("HOME");
-  const std::string keptConfig = savedConfig != nullptr ? savedConfig : "";
-  const std::string keptHome = savedHome != nullptr ? savedHome : "";
-  setenv("HOME", "/home/ola", 1);
-  setenv("XDG_CONFIG_HOME", "/cfg", 1);
-  EXPECT_EQ(d2xx::configFilePath(), "/cfg/chipbench/chipbench.conf");
-  setenv("XDG_CONFIG_HOME", "relative", 1);
-  EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
-  unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
-  if (savedConfig != nullptr) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-  setenv("HOME", keptHome.c_str(), 1);
+  EXPECT_EQ(chipbench::readUsbSettings(nullptr, "FT4ABC12", "/nonexistent").serial, "FT4ABC12");
+  EXPECT_EQ(chipbench::readUsbSettings(nullptr, nullptr, "/nonexistent").serial, "");
 }
 
 }  // namespace

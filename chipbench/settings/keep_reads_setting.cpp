@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chipbench/shell/state/keep_reads_setting.h"
+#include "chipbench/settings/keep_reads_setting.h"
 
 #include <cstdlib>
 #include <optional>
 #include <string_view>
 
-#include "chipbench/shell/state/config_file.h"
-#include "common/d2xx/usb_settings.h"
+#include "chipbench/settings/config_file.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 

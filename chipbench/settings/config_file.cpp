@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "chipbench/shell/state/config_file.h"
+#include "chipbench/settings/config_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,17 +9,14 @@
 #include <vector>
 
 #include "chipbench/buffer/binary_file.h"
-#include "common/d2xx/settings_file.h"
-#include "common/d2xx/usb_settings.h"
+#include "chipbench/settings/settings_file.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 
 namespace {
 
 constexpr std::string_view kLastFolderKey = "last-folder";
-
-using d2xx::SettingsLine;
-using d2xx::SettingsLineKind;
 
 // inih cuts a line at a NUL or a line end, trims blanks around a value and ends it at " ;";
 // those bytes, every other control character, '#' and the escape character itself are written
@@ -72,8 +69,8 @@ bool IsKeyBeforeSections(const SettingsLine& line, std::string_view key) {
 }
 
 std::string WithLine(std::string_view text, std::string_view key, const std::string& line) {
-  const std::vector<SettingsLine> lines = d2xx::settingsLines(text);
-  const bool marked = text.starts_with(d2xx::kByteOrderMark);
+  const std::vector<SettingsLine> lines = settingsLines(text);
+  const bool marked = text.starts_with(kByteOrderMark);
   std::size_t last = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].kind == SettingsLineKind::Assignment && IsKeyBeforeSections(lines[i], key)) {
@@ -86,7 +83,7 @@ std::string WithLine(std::string_view text, std::string_view key, const std::str
       const SettingsLine& current = lines[i];
       const std::string_view bytes = text.substr(current.begin, current.end - current.begin);
       if (i == last) {
-        if (i == 0 && marked) written += d2xx::kByteOrderMark;
+        if (i == 0 && marked) written += kByteOrderMark;
         written += line;
         if (bytes.ends_with('\n')) written += '\n';
       } else if (!(i > last && current.kind == SettingsLineKind::Continuation &&
@@ -106,11 +103,11 @@ std::string WithLine(std::string_view text, std::string_view key, const std::str
   const std::size_t split = at < lines.size() ? lines[at].begin : text.size();
   std::size_t kept = 0;
   if (split == 0 && marked) {
-    written += d2xx::kByteOrderMark;
-    kept = d2xx::kByteOrderMark.size();
+    written += kByteOrderMark;
+    kept = kByteOrderMark.size();
   }
   if (split > kept) written += text.substr(kept, split - kept);
-  if (!written.empty() && written.back() != '\n' && written != d2xx::kByteOrderMark) {
+  if (!written.empty() && written.back() != '\n' && written != kByteOrderMark) {
     written += '\n';
   }
   written += line + '\n';
@@ -122,7 +119,7 @@ std::string WithLine(std::string_view text, std::string_view key, const std::str
   return written;
 }
 
-ConfigValue Unescaped(const d2xx::SettingsValue& read) {
+ConfigValue Unescaped(const SettingsValue& read) {
   ConfigValue result;
   result.badLine = read.badLine;
   if (read.value) result.value = Unescape(*read.value);
@@ -132,11 +129,11 @@ ConfigValue Unescaped(const d2xx::SettingsValue& read) {
 }  // namespace
 
 ConfigValue ReadConfigValue(const std::string& configFile, std::string_view key) {
-  return Unescaped(d2xx::readSettingsFile(configFile, key));
+  return Unescaped(readSettingsFile(configFile, key));
 }
 
 ConfigValue ConfigValueIn(std::string_view text, std::string_view key) {
-  return Unescaped(d2xx::readSettingsValue(text, key));
+  return Unescaped(readSettingsValue(text, key));
 }
 
 std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/d2xx/settings_file.h"
+#include "chipbench/settings/settings_file.h"
 
 #include <ini.h>
 
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <mutex>
 
-namespace d2xx {
+namespace chipbench {
 namespace {
 
 // isspace() of the C locale, which is what inih sees in every locale the programs run in.
@@ -168,4 +168,4 @@ SettingsValue readSettingsFile(const std::string& path, std::string_view name) {
   return readSettingsValue(text, name);
 }
 
-}  // namespace d2xx
+}  // namespace chipbench

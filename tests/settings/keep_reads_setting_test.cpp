@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keep-reads switch: the file, the environment, and storing it without disturbing the file.
-#include "chipbench/shell/state/keep_reads_setting.h"
+#include "chipbench/settings/keep_reads_setting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "chipbench/shell/state/config_file.h"
+#include "chipbench/settings/config_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
