@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "chipbench/catalogue/catalogue.h"
+#include "chipbench/chip_types/chip_types.h"
 
 namespace emu {
 namespace {
@@ -17,10 +18,8 @@ bool sameText(std::string_view a, std::string_view b) {
 }
 
 bool isSixteenBit(std::uint8_t type) {
-  return type >= 35 && type <= 37;
-}
-bool isMicrowire(std::uint8_t type) {
-  return type >= 30 && type <= 37;
+  const chipbench::ChipType* row = chipbench::findChipType(type);
+  return row != nullptr && row->wordBits == 16;
 }
 
 }  // namespace
@@ -30,7 +29,8 @@ std::optional<ChipModel> findChipModel(std::string_view name, int org, std::stri
     for (const chipbench::ChipRecord& record : family.chips) {
       const std::string_view firstWord = record.name.substr(0, record.name.find(' '));
       if (!sameText(firstWord, name)) continue;
-      if (org == 16 && !isMicrowire(record.chipType)) {
+      if (org == 16 &&
+          !chipbench::isTypeOfFamily(record.chipType, chipbench::TypeFamily::Eeprom93)) {
         error = "org=16 is only for 93Cxx chips, not " + std::string(name);
         return std::nullopt;
       }

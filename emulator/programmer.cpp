@@ -25,9 +25,16 @@ std::uint8_t crc8Maxim(std::uint8_t crc, std::uint8_t byte) {
 
 // Length of the raw trailer after each command's frame; -1 for commands the programmer lacks.
 int trailerLength(std::uint8_t command) {
-  if (command >= 0x01 && command <= 0x04) return 0;
-  if (command == 0x05 || (command >= 0x0B && command <= 0x0D)) return 4;
-  if ((command >= 0x07 && command <= 0x0A) || (command >= 0x0E && command <= 0x1E)) return 2;
+  if (command >= chipbench::kCmdIdentity && command <= chipbench::kCmdShortId) return 0;
+  if (command == chipbench::kCmdFlashRead ||
+      (command >= chipbench::kCmdFlashProgram && command <= chipbench::kCmdFlashProgramSstB)) {
+    return 4;
+  }
+  // The flash erases, and every EEPROM command from the first 24Cxx read to the last 25xxx write.
+  if ((command >= chipbench::kCmdFlashErase && command <= chipbench::kCmdFlashEraseSstB) ||
+      (command >= chipbench::kCmd24Read && command <= chipbench::kCmd25Write25128)) {
+    return 2;
+  }
   return -1;
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "chipbench/chip_types/chip_types.h"
 #include "emulator/config.h"
 #include "emulator/device.h"
 #include "emulator/link_time.h"
@@ -95,7 +96,7 @@ class Programmer final : public Device {
   void resumeStaleWork();
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;
-  [[nodiscard]] bool isFlashChip() const { return chip_.type >= 3 && chip_.type <= 6; }
+  [[nodiscard]] bool isFlashChip() const { return chipbench::isFlashType(chip_.type); }
   [[nodiscard]] bool commandFitsChip() const;
   // Work that takes time only when the link is modelled.
   void spend(const WorkTime& work, std::uint32_t units = 1);

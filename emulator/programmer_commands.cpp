@@ -12,27 +12,6 @@ constexpr std::uint32_t kFlashBlock = kFlashBlockSize;
 constexpr std::uint32_t kFlashPage = kFlashPageSize;
 constexpr std::uint32_t kEepromBlock = kEepromBlockSize;
 
-// The programmer's own table of 93Cxx address bits, kept apart from the host's so that a
-// wrong host value shows as an unanswered request.
-std::uint8_t addressBits93(std::uint8_t type) {
-  switch (type) {
-    case 30:
-      return 7;
-    case 31:
-      return 9;
-    case 32:
-      return 11;
-    case 35:
-      return 6;
-    case 36:
-      return 8;
-    case 37:
-      return 10;
-    default:
-      return 0;
-  }
-}
-
 std::uint16_t le16(const std::vector<std::uint8_t>& t) {
   return static_cast<std::uint16_t>(t[0] | t[1] << 8);
 }
@@ -43,58 +22,19 @@ std::uint32_t le32(const std::vector<std::uint8_t>& t) {
 
 }  // namespace
 
+// A command fits the chip whose type has it as its read, program or erase command; a 93Cxx
+// request must also name the address bits that type is driven with. The host reads the same
+// table, so a wrong row is caught by the link tests, which spell out every type's wire bytes.
 bool Programmer::commandFitsChip() const {
-  const std::uint8_t type = chip_.type;
-  switch (current_.command) {
-    case 0x05:
-      return type >= 3 && type <= 6;
-    case 0x07:
-      return type == 4;
-    case 0x08:
-      return type == 3;
-    case 0x09:
-      return type == 5;
-    case 0x0A:
-      return type == 6;
-    case 0x0B:
-      return type == 3 || type == 4;
-    case 0x0C:
-      return type == 5;
-    case 0x0D:
-      return type == 6;
-    case 0x0E:
-      return type == 10 || type == 11;
-    case 0x0F:
-      return type == 12;
-    case 0x10:
-      return type == 10;
-    case 0x11:
-      return type == 11;
-    case 0x12:
-      return type == 12;
-    case 0x13:
-    case 0x14:
-    case 0x15:
-      return type >= 30 && type <= 32 && current_.trailer[0] == addressBits93(type);
-    case 0x16:
-    case 0x17:
-    case 0x18:
-      return type >= 35 && type <= 37 && current_.trailer[0] == addressBits93(type);
-    case 0x19:
-      return type == 20;
-    case 0x1A:
-      return type >= 21 && type <= 23;
-    case 0x1B:
-      return type == 20;
-    case 0x1C:
-      return type == 21;
-    case 0x1D:
-      return type == 22;
-    case 0x1E:
-      return type == 23;
-    default:
-      return true;
+  const chipbench::ChipType* type = chipbench::findChipType(chip_.type);
+  if (type == nullptr) return false;
+  const std::uint8_t command = current_.command;
+  if (command != type->readCommand && command != type->programCommand &&
+      command != type->eraseCommand) {
+    return false;
   }
+  return type->family != chipbench::TypeFamily::Eeprom93 ||
+         current_.trailer[0] == type->addressBits;
 }
 
 void Programmer::execute() {
@@ -106,7 +46,7 @@ void Programmer::execute() {
   }
   const std::uint8_t command = current_.command;
   const auto& trailer = current_.trailer;
-  if (command == 0x01) {
+  if (command == chipbench::kCmdIdentity) {
     std::array<std::uint8_t, 16> reply{};
     const std::string text = "Morva-7259 fw" + config_.firmware;
     std::copy(text.begin(), text.end(), reply.begin());
@@ -116,16 +56,17 @@ void Programmer::execute() {
     queueReply(reply);
     return;
   }
-  if (command == 0x02) {
+  if (command == chipbench::kCmdSupply) {
     // 300 and below reads as a 5 V setting.
     const std::array<std::uint8_t, 4> reply{
         '0', '1', '2', static_cast<std::uint8_t>(config_.fiveVolt ? 'C' : 'D')};
     queueReply(reply);
     return;
   }
-  if (command == 0x03 || command == 0x04) {
-    const bool known = chipPresent() && (command == 0x03 ? chip_.jedecId : chip_.shortId) != 0;
-    if (command == 0x03) {
+  if (command == chipbench::kCmdJedecId || command == chipbench::kCmdShortId) {
+    const bool jedec = command == chipbench::kCmdJedecId;
+    const bool known = chipPresent() && (jedec ? chip_.jedecId : chip_.shortId) != 0;
+    if (jedec) {
       const std::uint32_t id = known ? chip_.jedecId : 0xFFFFFF;
       const std::array<std::uint8_t, 3> reply{static_cast<std::uint8_t>(id >> 16),
                                               static_cast<std::uint8_t>(id >> 8),
@@ -143,43 +84,43 @@ void Programmer::execute() {
     return;  // a command for another kind of chip is never answered
   }
   switch (command) {
-    case 0x05:
+    case chipbench::kCmdFlashRead:
       download(std::uint64_t{le32(trailer)} * 256);
       return;
-    case 0x07:
-    case 0x08:
-    case 0x09:
-    case 0x0A:
+    case chipbench::kCmdFlashErase:
+    case chipbench::kCmdFlashEraseAt25f:
+    case chipbench::kCmdFlashEraseSstA:
+    case chipbench::kCmdFlashEraseSstB:
       eraseFlash(le16(trailer));
       return;
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
+    case chipbench::kCmdFlashProgram:
+    case chipbench::kCmdFlashProgramSstA:
+    case chipbench::kCmdFlashProgramSstB:
       beginUpload(std::uint64_t{le32(trailer)} * kFlashPage, kFlashBlock, kPageProgram,
                   kFlashBlock / kFlashPage);
       return;
-    case 0x0E:
-    case 0x0F:
-    case 0x19:
-    case 0x1A: {
+    case chipbench::kCmd24Read:
+    case chipbench::kCmd24Read24C32:
+    case chipbench::kCmd25Read25010:
+    case chipbench::kCmd25Read: {
       // The 24C00 is read with a count of 0 and still sends one block.
       const std::uint16_t blocks = le16(trailer);
-      download(blocks == 0 && command == 0x0E ? 128 : blocks * 128U);
+      download(blocks == 0 && command == chipbench::kCmd24Read ? 128 : blocks * 128U);
       return;
     }
-    case 0x13:
-    case 0x16:
+    case chipbench::kCmd93Read8:
+    case chipbench::kCmd93Read16:
       download(trailer[1] * 128U);
       return;
-    case 0x14:
-    case 0x17:
+    case chipbench::kCmd93Erase8:
+    case chipbench::kCmd93Erase16:
       eraseCounted(trailer[1]);
       return;
-    case 0x15:
-    case 0x18:
+    case chipbench::kCmd93Write8:
+    case chipbench::kCmd93Write16:
       beginUpload(trailer[1] * kEepromBlock, kEepromBlock, kEepromCycle, 1);
       return;
-    default:  // 0x10 to 0x12, 0x1B to 0x1E
+    default:  // the 24Cxx and 25xxx writes
       beginUpload(le16(trailer) * kEepromBlock, kEepromBlock, kEepromCycle, 1);
       return;
   }

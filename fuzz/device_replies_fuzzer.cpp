@@ -50,7 +50,7 @@ std::vector<const chipbench::ChipRecord*> AllChips() {
 // The bytes an operation may touch in its buffer: the whole chip, and one whole block for the
 // 24C00, which is read and written as one.
 std::uint32_t Extent(const chipbench::ChipRecord& chip) {
-  const bool eeprom24 = chip.chipType >= 10 && chip.chipType <= 12;
+  const bool eeprom24 = chipbench::isTypeOfFamily(chip.chipType, chipbench::TypeFamily::Eeprom24);
   return eeprom24 ? std::max(chip.size, chipbench::kEepromBlock) : chip.size;
 }
 

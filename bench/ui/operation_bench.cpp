@@ -96,7 +96,7 @@ void CompareWithTheSimulatedBus(benchmark::State& bench, bool program, double se
 // Starts a 16 MiB read on the link and gives it up after a few kilobytes, as after a time-out:
 // the programmer streams on.
 void AbandonARead(d2xx::Handle handle) {
-  std::ignore = sendRequest(handle, 0x05, 'A', std::vector<std::uint8_t>{0, 0, 1, 0});
+  std::ignore = sendRequest(handle, kCmdFlashRead, 'A', std::vector<std::uint8_t>{0, 0, 1, 0});
   std::vector<std::uint8_t> part(64 * 1024);
   std::uint32_t got = 0;
   std::ignore = d2xx::setTimeouts(handle, 20, 0);

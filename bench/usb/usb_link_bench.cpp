@@ -16,6 +16,7 @@
 
 #include "bench/usb/simulated_programmer.h"
 #include "chipbench/catalogue/catalogue.h"
+#include "chipbench/chip_types/chip_types.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/progress_sink.h"
 #include "emulator/bridge_timing.h"
@@ -116,7 +117,7 @@ struct Floor {
 };
 
 Floor programFloor(const ChipTarget& target, std::uint8_t latencyMs) {
-  const bool flash = target.chipType >= 3 && target.chipType <= 6;
+  const bool flash = chipbench::isFlashType(target.chipType);
   const std::uint32_t block = flash ? 512 : 128;
   const std::uint32_t units = flash ? 2 : 1;
   const emu::WorkTime& work = flash ? emu::kPageProgram : emu::kEepromCycle;

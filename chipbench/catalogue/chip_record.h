@@ -8,21 +8,12 @@
 #include <span>
 #include <string_view>
 
+#include "chipbench/chip_types/chip_types.h"
+
 namespace chipbench {
 
 inline constexpr std::uint32_t kKB = 1024;
 inline constexpr std::uint32_t kMB = 1024 * 1024;
-
-// Type codes: 3 to 6 SPI flash, 10 to 12 24Cxx, 20 to 23 25xxx/95xxx, 30 to 32 and 35 to 37
-// 93Cxx in 8- and 16-bit organisation.
-[[nodiscard]] constexpr bool isFlashType(std::uint8_t type) {
-  return type >= 3 && type <= 6;
-}
-
-// 24Cxx and 93Cxx are 5 V parts; flash and 25xxx/95xxx are 3.3 V parts.
-[[nodiscard]] constexpr bool isFiveVoltType(std::uint8_t type) {
-  return (type >= 10 && type <= 12) || (type >= 30 && type <= 37);
-}
 
 // The capacity text: "16 B", "64 KB", "16 MB".
 struct SizeLabel {
@@ -88,7 +79,7 @@ struct ChipRecord {
   std::uint32_t jedecId = 0;  // manufacturer << 16 | memory type << 8 | capacity; 0 = none
   std::uint16_t shortId = 0;  // first byte << 8 | second byte; 0 = none
   std::uint16_t eraseTicks = 0;
-  std::uint8_t chipType = 0;
+  std::uint8_t chipType = 0;                // its row in kChipTypes
   std::chrono::milliseconds eraseLimit{0};  // flash only
 };
 

@@ -41,7 +41,4 @@ inline constexpr std::uint32_t kEepromBlock = 128;
                                      std::uint8_t chipType, std::uint8_t blockCount,
                                      ProgressSink& progress);
 
-// The address bits a 93Cxx type is driven with.
-[[nodiscard]] std::uint8_t eeprom93AddressBits(std::uint8_t chipType);
-
 }  // namespace chipbench

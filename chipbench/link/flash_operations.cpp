@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "chipbench/chip_types/chip_types.h"
 #include "chipbench/link/reply_phases.h"
 #include "chipbench/link/result_codes.h"
 #include "chipbench/link/transport.h"
@@ -26,29 +27,27 @@ unsigned program(d2xx::Handle handle, std::uint8_t command, std::uint8_t positio
 
 unsigned flashRead(d2xx::Handle handle, std::uint8_t position, std::uint32_t pageCount,
                    std::uint8_t* destination, ProgressSink& progress) {
-  if (!sendRequest(handle, 0x05, position, le32(pageCount))) return kResultFailed;
+  if (!sendRequest(handle, kCmdFlashRead, position, le32(pageCount))) return kResultFailed;
   return downloadStream(handle, progress, pageCount / 8, kFlashReadChunk, pageCount * kFlashPage,
                         destination, DownloadStepping::AfterEighthRead);
 }
 
 unsigned flashProgram(d2xx::Handle handle, std::uint8_t position, std::uint32_t pageCount,
                       const std::uint8_t* source, ProgressSink& progress) {
-  return program(handle, 0x0B, position, pageCount, source, progress);
+  return program(handle, kCmdFlashProgram, position, pageCount, source, progress);
 }
 
 unsigned flashProgramSst(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
                          std::uint32_t pageCount, const std::uint8_t* source,
                          ProgressSink& progress) {
-  return program(handle, chipType == 5 ? 0x0C : 0x0D, position, pageCount, source, progress);
+  return program(handle, requestTypeFor(chipType).programCommand, position, pageCount, source,
+                 progress);
 }
 
 unsigned flashErase(d2xx::Handle handle, std::uint8_t position, std::uint8_t chipType,
                     std::uint16_t eraseTicks, std::chrono::milliseconds eraseLimit,
                     ProgressSink& progress) {
-  std::uint8_t command = 0x07;
-  if (chipType == 3) command = 0x08;
-  if (chipType == 5) command = 0x09;
-  if (chipType == 6) command = 0x0A;
+  const std::uint8_t command = requestTypeFor(chipType).eraseCommand;
   const std::array<std::uint8_t, 2> trailer{static_cast<std::uint8_t>(eraseTicks),
                                             static_cast<std::uint8_t>(eraseTicks >> 8)};
   if (!sendRequest(handle, command, position, trailer)) return kEraseRequestFailed;

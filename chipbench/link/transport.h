@@ -6,14 +6,10 @@
 #include <cstdint>
 #include <span>
 
+#include "chipbench/chip_types/command_bytes.h"
 #include "common/d2xx/d2xx.h"
 
 namespace chipbench {
-
-inline constexpr std::uint8_t kCmdIdentity = 0x01;
-inline constexpr std::uint8_t kCmdSupply = 0x02;
-inline constexpr std::uint8_t kCmdJedecId = 0x03;
-inline constexpr std::uint8_t kCmdShortId = 0x04;
 
 // The identity reply: 16 bytes and a 0 byte after what arrived.
 using IdentityReply = std::array<char, 17>;

@@ -27,7 +27,8 @@ std::optional<LinkError> LineReady(Session& session, const OperationHooks& hooks
   return std::nullopt;
 }
 
-std::optional<LinkError> Supply(Session& session, const OperationHooks& hooks, bool& fiveVolt) {
+std::optional<LinkError> CheckedSupply(Session& session, const OperationHooks& hooks,
+                                       bool& fiveVolt) {
   if (const auto error = LineReady(session, hooks)) return error;
   if (const auto error = QuerySupply(session, fiveVolt)) return Failed(session, hooks, *error);
   return std::nullopt;
@@ -82,7 +83,7 @@ OperationOutcome RunChipOperation(Session& session, Operation operation,
   OperationOutcome outcome;
   session.comparison = {};
   bool fiveVolt = false;
-  if ((outcome.error = Supply(session, hooks, fiveVolt))) return outcome;
+  if ((outcome.error = CheckedSupply(session, hooks, fiveVolt))) return outcome;
   if (const auto question = VoltageQuestion(fiveVolt, session.chip.chipType)) {
     if (!hooks.ask(CatalogMessage(*question))) {
       outcome.declined = true;
@@ -100,7 +101,7 @@ OperationOutcome RunChipOperation(Session& session, Operation operation,
 DetectOutcome RunDetect(Session& session, const OperationHooks& hooks) {
   DetectOutcome outcome;
   bool fiveVolt = false;
-  if ((outcome.error = Supply(session, hooks, fiveVolt))) return outcome;
+  if ((outcome.error = CheckedSupply(session, hooks, fiveVolt))) return outcome;
   if (fiveVolt) {
     hooks.tell(CatalogMessage(TextKey::MSG_DETECT_NEEDS_3V3));
     outcome.refused = true;

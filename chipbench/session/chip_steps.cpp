@@ -68,8 +68,8 @@ std::optional<LinkError> QuerySupply(Session& session, bool& fiveVolt) {
 }
 
 std::optional<TextKey> VoltageQuestion(bool fiveVolt, std::uint8_t chipType) {
-  const bool spiEeprom = chipType >= 20 && chipType <= 23;
-  if (fiveVolt && (isFlashType(chipType) || spiEeprom)) return TextKey::MSG_VOLTAGE_CHIP_3V3;
+  if (fiveVolt && (isFlashType(chipType) || isSpiEepromType(chipType)))
+    return TextKey::MSG_VOLTAGE_CHIP_3V3;
   if (!fiveVolt && isFiveVoltType(chipType)) return TextKey::MSG_VOLTAGE_CHIP_5V;
   return std::nullopt;
 }
