@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The nine device calls both programs rely on, behind one small interface.
+// The device calls every program relies on, behind one small interface: nine that a D2XX-style
+// driver offers, and five for a diagnosis and for finding a device again.
 // Every call returns a status (0 = success, anything else = failure) and devices are named
-// by an opaque handle (0 = none). Callers interpret one failure only: an open the system's
-// access rules refused, so that they can tell the user how to get access.
+// by an opaque handle (0 = none). Callers tell apart an open the system's access rules refused
+// (kAccessDenied), a device another program holds (kDeviceBusy), one left alone
+// (kDeviceNotOpened) and a malformed USB setting (kBadSetting), so that each gets its advice.
 #pragma once
 
 #include <chrono>

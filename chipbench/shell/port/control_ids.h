@@ -146,8 +146,8 @@ inline constexpr Shortcut kShortcuts[] = {
     {CommandId::PreviousDifference, {"Shift+F8"}},
 };
 
-// The toolbar: twelve positions, 2 and 5 separators; a button is its menu command and shows
-// the icon of the same index.
+// The toolbar: twelve positions, 2 and 5 separators; a button is its menu command's action,
+// with the icon the Qt layer gives that command.
 struct ToolbarButton {
   CommandId command;
   TextKey text;
