@@ -19,7 +19,7 @@ namespace chipbench {
 namespace {
 
 void ReportStep(AppState& state, UiPort& ui, std::optional<LinkError> error) {
-  if (error) ShowFromWorker(ui, LinkErrorMessage(*error));
+  if (error) ShowCommError(ui, *error);
   std::ignore = ui.runOnUiThread([&state, &ui, read = !error] {
     OnDetectDone(state, ui, read ? Done::DoneOk : Done::DoneFailed);
   });

@@ -21,7 +21,7 @@ void Finish(UiPort& ui, ProgressDialog& dialog, Done code) {
 
 // A failed step's message, and the dialog closes.
 void Fail(UiPort& ui, ProgressDialog& dialog, LinkError error) {
-  ShowFromWorker(ui, LinkErrorMessage(error));
+  ShowCommError(ui, error);
   Finish(ui, dialog, Done::DoneFailed);
 }
 
@@ -76,6 +76,10 @@ void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
 }
 
 }  // namespace
+
+void ShowCommError(UiPort& ui, LinkError error) {
+  ShowFromWorker(ui, LinkErrorMessage(error));
+}
 
 void ShowFromWorker(UiPort& ui, const Message& message) {
   std::ignore = ui.runOnUiThread([&ui, &message] { std::ignore = ui.showMessage(message); });

@@ -5,8 +5,8 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string_view>
 
+#include "chipbench/session/link_error.h"
 #include "chipbench/shell/port/ui_port.h"
 #include "chipbench/shell/state/app_state.h"
 
@@ -52,6 +52,10 @@ void RunOperation(AppState& state, UiPort& ui, OperationKind kind);
 // for upload bytes: finds its line again in the progress dialog, so that the wait never holds
 // the user-interface thread. False, after saying to unplug the programmer, when it cannot.
 [[nodiscard]] bool LineReady(AppState& state, UiPort& ui);
+
+// A failed exchange's message ("Incorrect communication" and its code, or the programmer
+// silent or lost), from a worker.
+void ShowCommError(UiPort& ui, LinkError error);
 
 // A message box shown from a worker thread; returns when the user has closed it.
 void ShowFromWorker(UiPort& ui, const Message& message);
