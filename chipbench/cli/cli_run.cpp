@@ -278,7 +278,7 @@ Outcome DeviceRun::run() {
   LoadedImage image;
   if (command == Command::Write || command == Command::Verify) {
     // Before the programmer is touched: nothing starts on a file that cannot be read whole.
-    image = LoadImageFile(arguments_.file, format, maxChipSize());
+    image = LoadWholeImage(arguments_.file, format, maxChipSize());
     if (!image.ok) {
       console_.err << image.error << '\n';
       return Failure(ExitCode::Usage, image.error);
@@ -324,7 +324,7 @@ Outcome DeviceRun::run() {
     // Kept before the user's file is written: when that fails, the copy is what is left.
     KeepReadCopy(displayName(chipAt({session_.chip.family, session_.chip.position})), read,
                  console_.err, environment_);
-    if (const auto why = SaveImageFile(arguments_.file, format, read)) {
+    if (const auto why = SaveImage(arguments_.file, format, read)) {
       outcome =
           Failure(ExitCode::Usage, arguments_.file + ": " +
                                        std::string(CatalogText(TextKey::MSG_FILE_SAVE_FAILED)) +
