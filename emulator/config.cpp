@@ -5,6 +5,8 @@
 #include <array>
 #include <charconv>
 
+#include "common/hex_digit.h"
+
 namespace emu {
 namespace {
 
@@ -83,18 +85,11 @@ bool parseDecimal(std::string_view text, std::uint32_t& value) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool parseHex(std::string_view text, std::vector<std::uint8_t>& bytes) {
   if (text.size() % 2 != 0) return false;
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = hexDigit(text[i]);
-    const int low = hexDigit(text[i + 1]);
+    const int high = chipbench::HexDigitValue(text[i]);
+    const int low = chipbench::HexDigitValue(text[i + 1]);
     if (high < 0 || low < 0) return false;
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }

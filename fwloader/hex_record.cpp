@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fwloader/hex_record.h"
 
+#include "common/hex_digit.h"
+
 namespace fwloader {
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The two-digit field at `at`; the caller has made sure that the line holds it.
 std::optional<std::uint8_t> field(std::string_view line, std::size_t at) {
-  const int high = hexDigit(line[at]);
-  const int low = hexDigit(line[at + 1]);
+  const int high = chipbench::HexDigitValue(line[at]);
+  const int low = chipbench::HexDigitValue(line[at + 1]);
   if (high < 0 || low < 0) return std::nullopt;
   return static_cast<std::uint8_t>(high * 16 + low);
 }

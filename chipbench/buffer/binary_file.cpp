@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <random>
@@ -41,17 +42,6 @@ class FileDescriptor {
  private:
   int fd_;
 };
-
-[[nodiscard]] bool ReadAll(int fd, std::uint8_t* bytes, std::size_t count) {
-  while (count != 0) {
-    const ssize_t got = ::read(fd, bytes, count);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bytes += got;
-    count -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
 
 [[nodiscard]] bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t count) {
   while (count != 0) {
@@ -112,20 +102,25 @@ std::optional<fs::path> ResolvedTarget(fs::path path) {
 
 }  // namespace
 
-LoadResult LoadBinaryFile(ChipBuffers& buffers, const fs::path& path) {
-  // Non-blocking, so that naming a FIFO cannot hang the program; only regular files load.
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!file.valid()) return LoadResult::CannotOpen;
+std::optional<std::uint64_t> OpenRegularFile(const fs::path& path, std::ifstream& file) {
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return LoadResult::CannotOpen;
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  file.open(path, std::ios::binary);
+  if (!file.is_open()) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
 
-  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+LoadResult LoadBinaryFile(ChipBuffers& buffers, const fs::path& path) {
+  std::ifstream file;
+  const std::optional<std::uint64_t> fileSize = OpenRegularFile(path, file);
+  if (!fileSize) return LoadResult::CannotOpen;
   const auto count =
-      static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, buffers.bufferCapacity));
+      static_cast<std::size_t>(std::min<std::uint64_t>(*fileSize, buffers.bufferCapacity));
   // Read aside first, so that a failed read leaves the image untouched.
   std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[count + 1]);
   if (!block) return LoadResult::NoMemory;
-  if (!ReadAll(file.get(), block.get(), count)) return LoadResult::ReadFailed;
+  file.read(reinterpret_cast<char*>(block.get()), static_cast<std::streamsize>(count));
+  if (static_cast<std::size_t>(file.gcount()) != count) return LoadResult::ReadFailed;
 
   ResetBuffer(buffers);
   if (count != 0) std::memcpy(buffers.buffer.get(), block.get(), count);

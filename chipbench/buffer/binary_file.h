@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +18,18 @@ enum class LoadResult : std::uint8_t {
   Loaded,
   CannotOpen,  // missing, not a regular file, or not readable
   NoMemory,    // no room for the block the file is read into
-  ReadFailed,  // opened, but reading failed or the file shrank while it was read
+  ReadFailed,  // opened, but reading failed or the file shrank while it was read (or grew,
+               // where it must be read whole)
+  // Only from LoadImageFile:
+  TooLong,       // a binary file longer than the limit, refused unread
+  TextTooLarge,  // a text file larger than any image within the limit, refused unread
+  BadRecord,     // a text image with a record that cannot be used
 };
+
+// Opens a regular file for reading and gives its size; nothing for a file that is missing, not
+// readable, or no regular file (a FIFO or a device would never end or never be read whole).
+[[nodiscard]] std::optional<std::uint64_t> OpenRegularFile(const std::filesystem::path& path,
+                                                           std::ifstream& file);
 
 // Loads a file into `buffer`: the first bufferCapacity bytes become 0xFF, then the file's bytes
 // go in from address 0. Only what fits is read; the rest of a longer file is dropped. On any

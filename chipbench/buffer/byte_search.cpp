@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/hex_digit.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define CHIPBENCH_PAIR_SCAN 1
@@ -12,13 +14,6 @@
 namespace chipbench {
 
 namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -167,19 +162,21 @@ ParsedPattern ParseHexPattern(std::string_view text) {
     const char low = i + 1 < text.size() ? text[i + 1] : ' ';
     if (high == '?' || low == '?') {
       if (high != '?')
-        return Refused(HexDigit(high) < 0 ? PatternError::NotHex : PatternError::HalfWildcard, i);
+        return Refused(HexDigitValue(high) < 0 ? PatternError::NotHex : PatternError::HalfWildcard,
+                       i);
       if (low != '?') {
-        const bool digitOrEnd = IsBlank(low) || HexDigit(low) >= 0;
+        const bool digitOrEnd = IsBlank(low) || HexDigitValue(low) >= 0;
         return Refused(digitOrEnd ? PatternError::HalfWildcard : PatternError::NotHex,
                        digitOrEnd ? i : i + 1);
       }
       pattern.value.push_back(0);
       pattern.mask.push_back(0);
     } else {
-      if (HexDigit(high) < 0) return Refused(PatternError::NotHex, i);
+      if (HexDigitValue(high) < 0) return Refused(PatternError::NotHex, i);
       if (IsBlank(low)) return Refused(PatternError::LoneDigit, i);
-      if (HexDigit(low) < 0) return Refused(PatternError::NotHex, i + 1);
-      pattern.value.push_back(static_cast<std::uint8_t>(HexDigit(high) << 4 | HexDigit(low)));
+      if (HexDigitValue(low) < 0) return Refused(PatternError::NotHex, i + 1);
+      pattern.value.push_back(
+          static_cast<std::uint8_t>(HexDigitValue(high) << 4 | HexDigitValue(low)));
       pattern.mask.push_back(0xFF);
       exact = true;
     }

@@ -8,6 +8,9 @@ std::vector<TextKey> OpenMessages(LoadResult result) {
     case LoadResult::Loaded:
       return {};
     case LoadResult::CannotOpen:
+    case LoadResult::TooLong:
+    case LoadResult::TextTooLarge:
+    case LoadResult::BadRecord:
       return {TextKey::MSG_FILE_INVALID};
     case LoadResult::NoMemory:
       return {TextKey::MSG_NO_MEMORY, TextKey::MSG_FILE_INVALID};

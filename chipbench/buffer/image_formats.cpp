@@ -9,22 +9,11 @@
 #include <streambuf>
 #include <utility>
 
+#include "common/hex_digit.h"
+
 namespace chipbench {
 
 namespace {
-
-constexpr std::uint8_t kNotDigit = 0xFF;
-
-constexpr std::array<std::uint8_t, 256> kDigitValues = [] {
-  std::array<std::uint8_t, 256> values{};
-  values.fill(kNotDigit);
-  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<std::uint8_t>(i);
-  for (int i = 0; i < 6; ++i) {
-    values['A' + i] = static_cast<std::uint8_t>(10 + i);
-    values['a' + i] = static_cast<std::uint8_t>(10 + i);
-  }
-  return values;
-}();
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
@@ -111,8 +100,8 @@ class ViewBuffer : public std::streambuf {
 
 // Why a character cannot stand in a record's digits, or nothing when it is a hexadecimal digit.
 [[nodiscard]] std::string WhyNotDigit(char c) {
+  if (HexDigitValue(c) >= 0) return {};
   const auto byte = static_cast<unsigned char>(c);
-  if (kDigitValues[byte] != kNotDigit) return {};
   if (c == ' ' || c == '\t') return "blank inside the record";
   char text[48];
   if (byte < 0x20 || byte >= 0x7F) {
@@ -141,8 +130,8 @@ using RecordBytes = std::array<std::uint8_t, 260>;
   if (digits.size() % 2 != 0) return "odd number of hexadecimal digits";
   if (digits.empty()) return "record too short";
   const auto byteAt = [&](std::size_t i) {
-    return static_cast<std::uint8_t>(kDigitValues[static_cast<unsigned char>(digits[2 * i])] << 4 |
-                                     kDigitValues[static_cast<unsigned char>(digits[2 * i + 1])]);
+    return static_cast<std::uint8_t>(HexDigitValue(digits[2 * i]) << 4 |
+                                     HexDigitValue(digits[2 * i + 1]));
   };
   const std::size_t total = byteAt(0) + overhead;
   if (digits.size() != 2 * total) return "byte count does not match the record";

@@ -18,7 +18,7 @@
 #include "chipbench/cli/doctor.h"
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
-#include "chipbench/cli/json_object.h"
+#include "chipbench/cli/json_text.h"
 #include "chipbench/cli/kept_read.h"
 #include "chipbench/cli/output_file.h"
 #include "chipbench/session/chip_operation.h"
@@ -31,39 +31,36 @@ namespace chipbench::cli {
 
 namespace {
 
-// What the JSON result says besides the command: fields after the common ones are JSON text.
+// What the JSON result says besides the command: `fields` follow the common ones.
 struct Outcome {
   ExitCode code = ExitCode::Success;
   std::string message;
   std::string chip;
-  std::vector<std::pair<std::string, std::string>> fields;
+  Json fields = Json::object();
 };
 
 Outcome Failure(ExitCode code, std::string message) {
-  return {code, std::move(message), {}, {}};
+  return {code, std::move(message), {}, Json::object()};
 }
 
-std::string ListJson(const std::vector<ChipLocation>& chips) {
-  std::string list = "[";
+Json ListJson(const std::vector<ChipLocation>& chips) {
+  Json list = Json::array();
   for (const ChipLocation& at : chips) {
     const ChipRecord& r = chipAt(at);
-    if (list.size() > 1) list += ',';
-    list += JsonObject()
-                .add("family", familyLabel(at.family))
-                .add("name", displayName(r))
-                .add("size", std::int64_t{r.size})
-                .add("jedec", r.jedecId == 0 ? "" : HexText(r.jedecId, 6))
-                .add("short_id", r.shortId == 0 ? "" : HexText(r.shortId, 4))
-                .add("type", std::int64_t{r.chipType})
-                .text();
+    list.push_back({{"family", familyLabel(at.family)},
+                    {"name", displayName(r)},
+                    {"size", std::int64_t{r.size}},
+                    {"jedec", r.jedecId == 0 ? "" : HexText(r.jedecId, 6)},
+                    {"short_id", r.shortId == 0 ? "" : HexText(r.shortId, 4)},
+                    {"type", std::int64_t{r.chipType}}});
   }
-  return list + "]";
+  return list;
 }
 
 Outcome List(const Arguments& arguments, const Console& console) {
   const auto chips = ChipsContaining(arguments.chip);
   Outcome outcome;
-  outcome.fields.emplace_back("chips", ListJson(chips));
+  outcome.fields["chips"] = ListJson(chips);
   if (chips.empty()) {
     // A script that filters must not take an empty list for an answer.
     outcome.code = ExitCode::Usage;
@@ -115,12 +112,9 @@ std::optional<ChipLocation> ResolveChip(const std::string& name, Outcome& failur
     err << failure.message << '\n';
     for (const ChipLocation& at : candidates) err << "  " << displayName(chipAt(at)) << '\n';
   }
-  std::string names = "[";
-  for (const ChipLocation& at : candidates) {
-    if (names.size() > 1) names += ',';
-    names += JsonString(displayName(chipAt(at)));
-  }
-  failure.fields.emplace_back("candidates", names + "]");
+  Json names = Json::array();
+  for (const ChipLocation& at : candidates) names.push_back(displayName(chipAt(at)));
+  failure.fields["candidates"] = names;
   return std::nullopt;
 }
 
@@ -141,16 +135,16 @@ Operation OperationFor(Command command) {
   }
 }
 
-std::string Difference(const Session& session, Command command) {
+Json Difference(const Session& session, Command command) {
   const Comparison& c = session.comparison;
-  JsonObject difference;
-  difference.add("address", std::int64_t{c.firstAddress});
+  Json difference;
+  difference["address"] = std::int64_t{c.firstAddress};
   if (command != Command::Blank) {
-    difference.add("file_byte", std::int64_t{session.buffers.buffer[c.firstAddress]});
+    difference["file_byte"] = std::int64_t{session.buffers.buffer[c.firstAddress]};
   }
-  difference.add("chip_byte", std::int64_t{session.buffers.verifyBuffer[c.firstAddress]});
-  difference.add("count", std::int64_t{c.differing});
-  return difference.text();
+  difference["chip_byte"] = std::int64_t{session.buffers.verifyBuffer[c.firstAddress]};
+  difference["count"] = std::int64_t{c.differing};
+  return difference;
 }
 
 class DeviceRun {
@@ -219,10 +213,9 @@ std::optional<Outcome> DeviceRun::detect() {
   Outcome outcome = told(ExitCodeFor(detected));
   const auto& jedec = session_.detectedJedec;
   if (outcome.code == ExitCode::CheckFailed) {
-    outcome.fields.emplace_back(
-        "jedec", JsonString(HexText(
-                     static_cast<std::uint32_t>(jedec[0] << 16 | jedec[1] << 8 | jedec[2]), 6)));
-    outcome.fields.emplace_back("short_id", JsonString(HexText(session_.detectedId, 4)));
+    outcome.fields["jedec"] =
+        HexText(static_cast<std::uint32_t>(jedec[0] << 16 | jedec[1] << 8 | jedec[2]), 6);
+    outcome.fields["short_id"] = HexText(session_.detectedId, 4);
   }
   return outcome;
 }
@@ -278,7 +271,7 @@ Outcome DeviceRun::run() {
   LoadedImage image;
   if (command == Command::Write || command == Command::Verify) {
     // Before the programmer is touched: nothing starts on a file that cannot be read whole.
-    image = LoadImageFile(arguments_.file, format, maxChipSize());
+    image = LoadWholeImage(arguments_.file, format, maxChipSize());
     if (!image.ok) {
       console_.err << image.error << '\n';
       return Failure(ExitCode::Usage, image.error);
@@ -290,7 +283,7 @@ Outcome DeviceRun::run() {
     Identity identity;
     const auto error = RunIdentityQuery(session_, dialogue_.hooks(), identity);
     Outcome outcome = told(error ? ExitCode::Communication : ExitCode::Success);
-    if (!error) outcome.fields.emplace_back("firmware", JsonString(identity.firmwareText()));
+    if (!error) outcome.fields["firmware"] = identity.firmwareText();
     return outcome;
   }
   if (detecting) {
@@ -317,14 +310,14 @@ Outcome DeviceRun::run() {
       RunChipOperation(session_, OperationFor(command), dialogue_.hooks());
   Outcome outcome = told(ExitCodeFor(done, !session_.comparison.same()));
   if (outcome.code == ExitCode::CheckFailed) {
-    outcome.fields.emplace_back("difference", Difference(session_, command));
+    outcome.fields["difference"] = Difference(session_, command);
   }
   const std::span<const std::uint8_t> read(session_.buffers.buffer.get(), session_.chip.chipSize);
   if (command == Command::Read && outcome.code == ExitCode::Success) {
     // Kept before the user's file is written: when that fails, the copy is what is left.
     KeepReadCopy(displayName(chipAt({session_.chip.family, session_.chip.position})), read,
                  console_.err, environment_);
-    if (const auto why = SaveImageFile(arguments_.file, format, read)) {
+    if (const auto why = SaveImage(arguments_.file, format, read)) {
       outcome =
           Failure(ExitCode::Usage, arguments_.file + ": " +
                                        std::string(CatalogText(TextKey::MSG_FILE_SAVE_FAILED)) +
@@ -337,22 +330,14 @@ Outcome DeviceRun::run() {
 
 // `command` is empty when no command word was given.
 void PrintJson(std::ostream& out, const std::string& command, const Outcome& outcome) {
-  JsonObject result;
-  if (command.empty()) {
-    result.addNull("command");
-  } else {
-    result.add("command", command);
-  }
-  if (outcome.chip.empty()) {
-    result.addNull("chip");
-  } else {
-    result.add("chip", outcome.chip);
-  }
-  result.add("result", ResultName(outcome.code))
-      .add("exit_code", std::int64_t{static_cast<int>(outcome.code)})
-      .add("message", outcome.message);
-  for (const auto& [key, json] : outcome.fields) result.addRaw(key, json);
-  out << result.text() << '\n' << std::flush;
+  Json result;
+  result["command"] = command.empty() ? Json() : Json(command);
+  result["chip"] = outcome.chip.empty() ? Json() : Json(outcome.chip);
+  result["result"] = ResultName(outcome.code);
+  result["exit_code"] = static_cast<int>(outcome.code);
+  result["message"] = outcome.message;
+  for (const auto& [key, value] : outcome.fields.items()) result[key] = value;
+  out << JsonText(result) << '\n' << std::flush;
 }
 
 }  // namespace
@@ -381,8 +366,8 @@ int RunCli(std::span<const std::string> words, const Console& console,
   if (arguments.command == Command::ProgramVersion) {
     text << "chipbench-cli " CHIPBENCH_RELEASE_VERSION "\n";
     Outcome outcome;
-    outcome.fields.emplace_back("program", JsonString("chipbench-cli"));
-    outcome.fields.emplace_back("version", JsonString(CHIPBENCH_RELEASE_VERSION));
+    outcome.fields["program"] = "chipbench-cli";
+    outcome.fields["version"] = CHIPBENCH_RELEASE_VERSION;
     if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
   }

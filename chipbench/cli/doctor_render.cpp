@@ -3,15 +3,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
+#include "chipbench/cli/json_text.h"
 #include "chipbench/texts/program_version.h"
 
 namespace chipbench::cli {
 
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 std::string Hex4(std::uint16_t value) {
   char text[5];
@@ -213,7 +211,7 @@ std::string DoctorJson(const DoctorReport& report, int exitCode) {
   json["usable"] = report.usable();
   json["exit_code"] = exitCode;
   // Strings from a device's descriptors need not be UTF-8.
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return JsonText(json);
 }
 
 }  // namespace chipbench::cli

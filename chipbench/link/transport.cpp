@@ -77,8 +77,8 @@ unsigned querySupply(d2xx::Handle handle, bool& fiveVolt) {
   if (simpleQuery(handle, kCmdSupply, 0, reply) != kResultOk) return kResultFailed;
   // Anything but four hexadecimal digits is not a supply reading but some other reply: the
   // line is out of step.
-  if (!std::ranges::all_of(reply,
-                           [](std::uint8_t c) { return isHexDigit(static_cast<char>(c)); })) {
+  if (!std::ranges::all_of(
+          reply, [](std::uint8_t c) { return HexDigitValue(static_cast<char>(c)) >= 0; })) {
     noteUnsettled(handle);
     return kResultFailed;
   }

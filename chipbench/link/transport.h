@@ -2,12 +2,14 @@
 // Sending a request and the four simple queries with fixed-length replies.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "chipbench/chip_types/command_bytes.h"
 #include "common/d2xx/d2xx.h"
+#include "common/hex_digit.h"
 
 namespace chipbench {
 
@@ -39,19 +41,10 @@ using IdentityReply = std::array<char, 17>;
 [[nodiscard]] unsigned readShortId(d2xx::Handle handle, std::uint8_t position,
                                    std::uint16_t& shortId);
 
-[[nodiscard]] constexpr bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 // Two hexadecimal characters to a byte; any other character counts as 0.
 [[nodiscard]] constexpr std::uint8_t hexPairToByte(char high, char low) {
-  constexpr auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-  };
-  return static_cast<std::uint8_t>(digit(high) * 16 + digit(low));
+  return static_cast<std::uint8_t>(std::max(HexDigitValue(high), 0) * 16 +
+                                   std::max(HexDigitValue(low), 0));
 }
 
 }  // namespace chipbench

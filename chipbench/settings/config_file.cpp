@@ -10,6 +10,7 @@
 
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/settings/settings_file.h"
+#include "common/hex_digit.h"
 #include "common/d2xx/user_folders.h"
 
 namespace chipbench {
@@ -42,19 +43,12 @@ std::string Escape(std::string_view value) {
   return text;
 }
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 std::string Unescape(std::string_view text) {
   std::string value;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && DigitValue(text[i + 1]) >= 0 &&
-        DigitValue(text[i + 2]) >= 0) {
-      value += static_cast<char>(DigitValue(text[i + 1]) * 16 + DigitValue(text[i + 2]));
+    if (text[i] == '%' && i + 2 < text.size() && HexDigitValue(text[i + 1]) >= 0 &&
+        HexDigitValue(text[i + 2]) >= 0) {
+      value += static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
       i += 2;
     } else {
       value += text[i];

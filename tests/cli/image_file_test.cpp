@@ -7,15 +7,16 @@
 #include <fstream>
 #include <string>
 
+#include "chipbench/buffer/image_file.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using chipbench::ImageFormat;
-using chipbench::cli::LargestTextImage;
-using chipbench::cli::LoadImageFile;
-using chipbench::cli::SaveImageFile;
+using chipbench::LargestTextImage;
+using chipbench::cli::LoadWholeImage;
+using chipbench::cli::SaveImage;
 
 constexpr std::uint32_t kLargestChip = 16 * 1024 * 1024;
 
@@ -57,7 +58,7 @@ TEST_F(ImageFile, RefusesHugeFilesWithoutReadingThem) {
   };
   for (const auto& c : cases) {
     const fs::path path = Sparse(c.name, c.size);
-    const auto image = LoadImageFile(path, c.format, kLargestChip);
+    const auto image = LoadWholeImage(path, c.format, kLargestChip);
     EXPECT_FALSE(image.ok) << c.name;
     EXPECT_EQ(image.error, path.string() + c.error);
     EXPECT_TRUE(image.data.empty());
@@ -66,14 +67,14 @@ TEST_F(ImageFile, RefusesHugeFilesWithoutReadingThem) {
 
 TEST_F(ImageFile, ReadsAFileOfTheChipsSize) {
   const fs::path path = Sparse("chip.bin", kLargestChip);
-  const auto image = LoadImageFile(path, ImageFormat::Binary, kLargestChip);
+  const auto image = LoadWholeImage(path, ImageFormat::Binary, kLargestChip);
   ASSERT_TRUE(image.ok) << image.error;
   EXPECT_EQ(image.data.size(), kLargestChip);
 }
 
 TEST_F(ImageFile, RefusesWhatIsNoRegularFile) {
   for (const fs::path& path : {folder_, fs::path("/dev/zero"), folder_ / "missing.hex"}) {
-    const auto image = LoadImageFile(path, ImageFormat::IntelHex, kLargestChip);
+    const auto image = LoadWholeImage(path, ImageFormat::IntelHex, kLargestChip);
     EXPECT_FALSE(image.ok) << path;
     EXPECT_EQ(image.error, path.string() + ": Can not read file.");
   }
@@ -93,13 +94,13 @@ TEST_F(ImageFile, ASaveThatFailsSaysWhy) {
   for (const auto& c : cases) {
     for (const ImageFormat format :
          {ImageFormat::Binary, ImageFormat::IntelHex, ImageFormat::SRecord}) {
-      const auto why = SaveImageFile(c.path, format, bytes);
+      const auto why = SaveImage(c.path, format, bytes);
       ASSERT_TRUE(why) << c.path;
       EXPECT_NE(why->find(c.why), std::string::npos) << c.path << ": " << *why;
     }
   }
-  EXPECT_EQ(SaveImageFile(folder_ / "saved.hex", ImageFormat::IntelHex, bytes), std::nullopt);
-  EXPECT_EQ(LoadImageFile(folder_ / "saved.hex", ImageFormat::IntelHex, 4).data,
+  EXPECT_EQ(SaveImage(folder_ / "saved.hex", ImageFormat::IntelHex, bytes), std::nullopt);
+  EXPECT_EQ(LoadWholeImage(folder_ / "saved.hex", ImageFormat::IntelHex, 4).data,
             std::vector<std::uint8_t>(std::begin(bytes), std::end(bytes)));
 }
 

@@ -9,6 +9,7 @@
 
 #include "chipbench/shell/port/ui_port.h"
 #include "chipbench/shell/state/app_state.h"
+#include "common/hex_digit.h"
 
 namespace chipbench {
 
@@ -18,7 +19,7 @@ inline constexpr std::size_t kValueFieldLength = 2;
 // What the three fields may hold: hexadecimal digits of either case and the point; letters
 // are shown in upper case.
 [[nodiscard]] constexpr bool HexFieldAccepts(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == '.';
+  return HexDigitValue(c) >= 0 || c == '.';
 }
 
 // A field's value: its first `width` characters, padded on the left with '0' to `width`,

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Chip image files as the window reads and writes them: raw binary by the window's own rules,
-// Intel HEX and S-records through the parser and writer chipbench-cli uses.
+// Chip image files as the window reads and writes them: the buffer's image files with the
+// window's limits (a binary file is read as far as it fits the buffer) and its message boxes.
 #pragma once
 
 #include <cstdint>
