@@ -155,12 +155,13 @@ std::string StoreConfigValue(const std::string& configFile, std::string_view key
   return {};
 }
 
-std::string LastFolderInForce() {
-  return ReadConfigValue(d2xx::configFilePath(), kLastFolderKey).value.value_or(std::string{});
+std::string LastFolderInForce(const d2xx::Environment& environment) {
+  return ReadConfigValue(d2xx::configFilePath(environment), kLastFolderKey)
+      .value.value_or(std::string{});
 }
 
-std::string StoreLastFolder(std::string_view folder) {
-  return StoreConfigValue(d2xx::configFilePath(), kLastFolderKey, folder);
+std::string StoreLastFolder(std::string_view folder, const d2xx::Environment& environment) {
+  return StoreConfigValue(d2xx::configFilePath(environment), kLastFolderKey, folder);
 }
 
 }  // namespace chipbench

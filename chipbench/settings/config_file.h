@@ -3,9 +3,12 @@
 // at a time, so that every other line of the user's file stays as it was.
 #pragma once
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 
@@ -28,8 +31,10 @@ struct ConfigValue {
 [[nodiscard]] std::string StoreConfigValue(const std::string& configFile, std::string_view key,
                                            std::string_view value);
 
-// The folder Open and Save as last used, from the user's chipbench.conf; empty for none.
-[[nodiscard]] std::string LastFolderInForce();
-[[nodiscard]] std::string StoreLastFolder(std::string_view folder);
+// The folder Open and Save as last used, from the user's chipbench.conf as the environment given
+// (this process's when none is) finds it; empty for none.
+[[nodiscard]] std::string LastFolderInForce(const d2xx::Environment& environment = &std::getenv);
+[[nodiscard]] std::string StoreLastFolder(std::string_view folder,
+                                          const d2xx::Environment& environment = &std::getenv);
 
 }  // namespace chipbench

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/settings/keep_reads_setting.h"
 
-#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -40,8 +39,8 @@ KeepReadsSetting ReadKeepReadsSetting(const char* variable, const std::string& c
   return setting;
 }
 
-KeepReadsSetting KeepReadsSettingInForce() {
-  return ReadKeepReadsSetting(std::getenv(kVariable), d2xx::configFilePath());
+KeepReadsSetting KeepReadsSettingInForce(const d2xx::Environment& environment) {
+  return ReadKeepReadsSetting(environment(kVariable), d2xx::configFilePath(environment));
 }
 
 std::string StoreKeepReadsSetting(const std::string& configFile, bool on) {

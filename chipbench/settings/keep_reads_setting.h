@@ -3,7 +3,10 @@
 // says otherwise; CHIPBENCH_KEEP_READS=0 turns it off for one run.
 #pragma once
 
+#include <cstdlib>
 #include <string>
+
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 
@@ -17,8 +20,10 @@ struct KeepReadsSetting {
 [[nodiscard]] KeepReadsSetting ReadKeepReadsSetting(const char* variable,
                                                     const std::string& configFile);
 
-// The setting for this process: CHIPBENCH_KEEP_READS and the user's chipbench.conf.
-[[nodiscard]] KeepReadsSetting KeepReadsSettingInForce();
+// The setting CHIPBENCH_KEEP_READS and the user's chipbench.conf make, both as the environment
+// given (this process's when none is) names them.
+[[nodiscard]] KeepReadsSetting KeepReadsSettingInForce(
+    const d2xx::Environment& environment = &std::getenv);
 
 // Stores the switch in the file, every other line as it was, by way of a new file that replaces
 // it; the file and its folder are made when missing. An empty text when stored, else why not.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +13,7 @@
 #include "emulator/emulated_backend.h"
 #include "emulator/environment.h"
 #include "emulator/programmer.h"
+#include "tests/support/scoped_environment.h"
 
 namespace emu {
 namespace {
@@ -167,11 +167,10 @@ TEST(Environment, UnknownChipOrOrganisationIsRefused) {
 }
 
 TEST(Environment, BadVariableIsReportedAndNotUsed) {
-  ::setenv("MORVA_EMULATOR", "chip=nothing", 1);
+  const testsupport::ScopedEnvironment variable{{"MORVA_EMULATOR", "chip=nothing"}};
   testing::internal::CaptureStderr();
   EXPECT_FALSE(backendFromEnvironment());
   const std::string said = testing::internal::GetCapturedStderr();
-  ::unsetenv("MORVA_EMULATOR");
   EXPECT_NE(said.find("MORVA_EMULATOR"), std::string::npos);
   EXPECT_NE(said.find("not used"), std::string::npos);
 }
@@ -182,17 +181,13 @@ TEST(Environment, EmptyIsUnset) {
     const char* value;  // nullptr: unset
     bool emulates;
   } cases[] = {{nullptr, false}, {"", false}, {"chip=W25Q64", true}};
+  testsupport::ScopedEnvironment variable;
   for (const auto& c : cases) {
-    if (c.value == nullptr) {
-      ::unsetenv("MORVA_EMULATOR");
-    } else {
-      ::setenv("MORVA_EMULATOR", c.value, 1);
-    }
+    variable.set("MORVA_EMULATOR", c.value);
     testing::internal::CaptureStderr();
     EXPECT_EQ(backendFromEnvironment() != nullptr, c.emulates) << (c.value ? c.value : "unset");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   }
-  ::unsetenv("MORVA_EMULATOR");
 }
 
 EmulatedBackend make(const char* setting) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "chipbench/session/discovery_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
+#include "tests/support/scoped_environment.h"
 
 namespace chipbench {
 namespace {
@@ -104,7 +104,7 @@ TEST(DiscoveryMessages, TheAccessHintFitsHowTheProgramWasInstalled) {
 
 // The setting's own error follows the catalogue text, which names both places it comes from.
 TEST(DiscoveryMessages, AMalformedSettingIsNamedInEveryLanguage) {
-  setenv("CHIPBENCH_USB_IDS", "0403", 1);
+  const testsupport::ScopedEnvironment ids{{"CHIPBENCH_USB_IDS", "0403"}};
   for (const Language language :
        {Language::Polish, Language::German, Language::English, Language::Croatian}) {
     const Shown bad = show(DiscoveryMessage::BadSetting, language);

@@ -2,7 +2,6 @@
 // One session as a user lives it, across every editing feature in turn: the pieces are tested
 // one by one elsewhere; this shows they fit together on one buffer.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include "chipbench/link/transport.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/environment_map.h"
 #include "tests/support/scratch_folder.h"
 
 namespace chipbench {
@@ -32,26 +32,12 @@ std::vector<std::uint8_t> Bytes(Shell& shell) {
   return {shell.image(), shell.image() + kSize};
 }
 
-// The session's own state and configuration folders, the process's private ones given back after.
+// The session's own state and configuration folders, handed to each window it starts.
 class EditingSession : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = ::getenv(name);
-      saved_.emplace_back(value != nullptr ? value : "");
-    }
-    ::setenv("XDG_STATE_HOME", (home.path() / "state").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
-  }
-  void TearDown() override {
-    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
-      ::setenv(kVariables[i], saved_[i].c_str(), 1);
-    }
-  }
-
-  static constexpr const char* kVariables[] = {"XDG_STATE_HOME", "XDG_CONFIG_HOME"};
   testsupport::ScratchFolder home;
-  std::vector<std::string> saved_;
+  const d2xx::Environment environment =
+      testsupport::EnvironmentOf(testsupport::FoldersUnder(home.path()));
 };
 
 TEST_F(EditingSession, ReadFindGoToEditUndoSaveHexProgramCompareAndFindTheReadAgain) {
@@ -59,7 +45,7 @@ TEST_F(EditingSession, ReadFindGoToEditUndoSaveHexProgramCompareAndFindTheReadAg
 
   std::vector<std::uint8_t> read;
   {
-    Shell shell(kSetting);
+    Shell shell(kSetting, environment);
     shell.choose("24C02");
     shell.command(CommandId::Read);
     read = Bytes(shell);
@@ -130,7 +116,7 @@ TEST_F(EditingSession, ReadFindGoToEditUndoSaveHexProgramCompareAndFindTheReadAg
   }
 
   // After a restart the read is still there to open.
-  Shell shell(kSetting);
+  Shell shell(kSetting, environment);
   shell.choose("24C02");
   shell.ui.recentReadsChoices.push_back(0);
   shell.command(CommandId::RecentReads);

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/environment_map.h"
 #include "tests/support/scratch_folder.h"
 
 namespace chipbench {
@@ -22,26 +22,16 @@ using testsupport::Shell;
 
 const char kChip[] = "devices=programmer,supply=5,chip=24C02,fill=pattern";
 
-// Each test has its own state and configuration folders, so that the copies it finds are its
-// own; the process's private ones come back afterwards.
+// Each test has its own state and configuration folders, handed to the window it starts, so
+// that the copies it finds are its own.
 class KeptReads : public testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = ::getenv(name);
-      saved_.emplace_back(value != nullptr ? value : "");
-    }
-    ::setenv("XDG_STATE_HOME", (home_.path() / "state").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home_.path() / "config").c_str(), 1);
-    ::unsetenv("CHIPBENCH_KEEP_READS");
+  // The test's folders, and these variables besides or instead.
+  [[nodiscard]] d2xx::Environment home(testsupport::EnvironmentVariables changes = {}) const {
+    testsupport::EnvironmentVariables folders = testsupport::FoldersUnder(home_.path());
+    changes.merge(folders);  // a change wins over the folder of the same name
+    return testsupport::EnvironmentOf(std::move(changes));
   }
-  void TearDown() override {
-    for (std::size_t i = 0; i < std::size(kVariables); ++i) {
-      ::setenv(kVariables[i], saved_[i].c_str(), 1);
-    }
-    ::unsetenv("CHIPBENCH_KEEP_READS");
-  }
-
   [[nodiscard]] fs::path readsFolder() const { return home_.path() / "state/chipbench/reads"; }
   [[nodiscard]] std::vector<fs::path> copies() const {
     std::vector<fs::path> found;
@@ -56,13 +46,11 @@ class KeptReads : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
-  static constexpr const char* kVariables[] = {"XDG_STATE_HOME", "XDG_CONFIG_HOME"};
   testsupport::ScratchFolder home_;
-  std::vector<std::string> saved_;
 };
 
 TEST_F(KeptReads, AWindowReadKeepsOneCopyNamedByTimeChipAndCrc) {
-  Shell shell(kChip);
+  Shell shell(kChip, home());
   shell.choose("24C02");
   shell.command(CommandId::Read);
   const std::vector<fs::path> kept = copies();
@@ -82,7 +70,7 @@ TEST_F(KeptReads, AWindowReadKeepsOneCopyNamedByTimeChipAndCrc) {
 
 TEST_F(KeptReads, NoCopyWhenSwitchedOffByTheMenuOrTheEnvironment) {
   {
-    Shell shell(kChip);
+    Shell shell(kChip, home());
     shell.choose("24C02");
     EXPECT_TRUE(shell.ui.commandChecked[CommandId::KeepReads]);
     OnCommand(shell.state, shell.ui, CommandId::KeepReads);
@@ -92,13 +80,12 @@ TEST_F(KeptReads, NoCopyWhenSwitchedOffByTheMenuOrTheEnvironment) {
     EXPECT_TRUE(copies().empty());
   }
   {
-    Shell shell(kChip);  // the stored switch holds at the next start
+    Shell shell(kChip, home());  // the stored switch holds at the next start
     EXPECT_FALSE(shell.state.edit.keepReads);
     OnCommand(shell.state, shell.ui, CommandId::KeepReads);
     EXPECT_EQ(conf(), "keep-reads = true\n");
   }
-  ::setenv("CHIPBENCH_KEEP_READS", "0", 1);
-  Shell shell(kChip);
+  Shell shell(kChip, home({{"CHIPBENCH_KEEP_READS", "0"}}));
   shell.choose("24C02");
   shell.command(CommandId::Read);
   EXPECT_TRUE(copies().empty());
@@ -108,8 +95,7 @@ TEST_F(KeptReads, NoCopyWhenSwitchedOffByTheMenuOrTheEnvironment) {
 TEST_F(KeptReads, AFolderThatCannotBeMadeCostsOneStatusMessageNotTheRead) {
   // A file where the state folder should be: not even root can make a folder under it.
   std::ofstream(home_.path() / "file") << "x";
-  ::setenv("XDG_STATE_HOME", (home_.path() / "file").c_str(), 1);
-  Shell shell(kChip);
+  Shell shell(kChip, home({{"XDG_STATE_HOME", (home_.path() / "file").string()}}));
   shell.choose("24C02");
   shell.command(CommandId::Read);
   EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Read the data finished."});
@@ -121,7 +107,7 @@ TEST_F(KeptReads, AFolderThatCannotBeMadeCostsOneStatusMessageNotTheRead) {
 }
 
 TEST_F(KeptReads, RecentReadsListsTheCopiesAndOpensOneAsOneUndoableStep) {
-  Shell shell(kChip);
+  Shell shell(kChip, home());
   shell.choose("24C02");
   shell.command(CommandId::Read);
   const std::vector<std::uint8_t> read(shell.image(), shell.image() + 256);
@@ -151,7 +137,7 @@ TEST_F(KeptReads, RecentReadsListsTheCopiesAndOpensOneAsOneUndoableStep) {
 }
 
 TEST_F(KeptReads, ACopyGoneBeforeItIsOpenedSaysSoAndKeepsTheDialog) {
-  Shell shell(kChip);
+  Shell shell(kChip, home());
   shell.choose("24C02");
   shell.command(CommandId::Read);
   shell.ui.messages.clear();
@@ -163,7 +149,7 @@ TEST_F(KeptReads, ACopyGoneBeforeItIsOpenedSaysSoAndKeepsTheDialog) {
 }
 
 TEST_F(KeptReads, RecentReadsWithoutCopiesListsNothing) {
-  Shell shell;
+  Shell shell("devices=none", home());
   RecentReadsDialog dialog(shell.state, shell.ui);
   EXPECT_TRUE(dialog.rows().empty());
   EXPECT_EQ(dialog.texts().empty, "No read has been kept yet.");

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/commands/command_dispatch.h"
@@ -15,6 +16,7 @@
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/texts/current_language.h"
+#include "common/d2xx/user_folders.h"
 #include "tests/shell/recording_port.h"
 #include "tests/support/emulated_devices.h"
 
@@ -49,6 +51,13 @@ struct Shell {
                  std::uint16_t languageIdentifier = kEnglishIdentifier) {
     devices = &installEmulator(emulator);
     start(languageIdentifier);
+  }
+  // With an environment of the test's own (its folders, CHIPBENCH_KEEP_READS) instead of the
+  // process's.
+  Shell(const std::string& emulator, d2xx::Environment environment) {
+    state.environment = std::move(environment);
+    devices = &installEmulator(emulator);
+    start(kEnglishIdentifier);
   }
   // With the device backend the test installed itself.
   struct InstalledBackend {};

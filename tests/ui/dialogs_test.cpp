@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "chipbench/ui/goto_dialog_widget.h"
 #include "chipbench/ui/recent_reads_dialog_widget.h"
 #include "tests/shell/shell_fixture.h"
+#include "tests/support/environment_map.h"
 #include "tests/support/scratch_folder.h"
 
 namespace chipbench {
@@ -139,9 +139,8 @@ TEST(NewDialogs, EscapeClosesThemAsCancel) {
 // Kept copies in a folder of the test's own, newest first; the one double-clicked opens.
 TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   testsupport::ScratchFolder home;
-  const std::string saved = std::getenv("XDG_STATE_HOME");
-  ::setenv("XDG_STATE_HOME", home.path().c_str(), 1);
-  testsupport::Shell shell;
+  testsupport::Shell shell("devices=none",
+                           testsupport::EnvironmentOf(testsupport::FoldersUnder(home.path())));
   shell.choose("24C02");
   {
     RecentReadsDialog dialog(shell.state, shell.ui);
@@ -158,7 +157,7 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   };
   const std::vector<std::uint8_t> older(256, 0x11);
   const std::vector<std::uint8_t> newer(256, 0x22);
-  const std::filesystem::path folder = KeptReadsFolder(home.path());
+  const std::filesystem::path folder = KeptReadsFolder(home.path() / "state");
   ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older).kept);
   ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer).kept);
 
@@ -177,7 +176,6 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   QTest::mouseDClick(widget.table()->viewport(), Qt::LeftButton, {}, second);
   EXPECT_FALSE(widget.isVisible());
   EXPECT_EQ(shell.image()[0], 0x11);
-  ::setenv("XDG_STATE_HOME", saved.c_str(), 1);
 }
 
 }  // namespace

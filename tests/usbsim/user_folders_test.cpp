@@ -6,9 +6,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <map>
 #include <string>
+
+#include "tests/support/environment_map.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using d2xx::UserFolder;
 TEST(UserFolders, FollowTheXdgRulesAndTheUserDatabase) {
   const struct {
     const char* name;
-    std::map<std::string, std::string> environment;
+    testsupport::EnvironmentVariables environment;
     const char* database;  // the user database's home folder
     const char* config;
     const char* state;
@@ -44,10 +45,7 @@ TEST(UserFolders, FollowTheXdgRulesAndTheUserDatabase) {
       {"nothing absolute anywhere", {{"HOME", "home"}, {"XDG_STATE_HOME", "st"}}, "", "", ""},
   };
   for (const auto& c : cases) {
-    const d2xx::Environment environment = [&](const char* name) -> const char* {
-      const auto found = c.environment.find(name);
-      return found == c.environment.end() ? nullptr : found->second.c_str();
-    };
+    const d2xx::Environment environment = testsupport::EnvironmentOf(c.environment);
     const d2xx::HomeLookup database = [&] { return std::string(c.database); };
     EXPECT_EQ(d2xx::userFolder(UserFolder::Config, environment, database), c.config) << c.name;
     EXPECT_EQ(d2xx::userFolder(UserFolder::State, environment, database), c.state) << c.name;
@@ -64,19 +62,12 @@ TEST(UserFolders, WithoutHomeTheSettingsFileIsInTheUsersOwnHome) {
 }
 
 TEST(UserFolders, TheSettingsFileLivesUnderTheXdgConfigHomeElseUnderHome) {
-  const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
-  const char* savedHome = std::getenv("HOME");
-  const std::string keptConfig = savedConfig != nullptr ? savedConfig : "";
-  const std::string keptHome = savedHome != nullptr ? savedHome : "";
-  setenv("HOME", "/home/ola", 1);
-  setenv("XDG_CONFIG_HOME", "/cfg", 1);
+  testsupport::ScopedEnvironment variables{{"HOME", "/home/ola"}, {"XDG_CONFIG_HOME", "/cfg"}};
   EXPECT_EQ(d2xx::configFilePath(), "/cfg/chipbench/chipbench.conf");
-  setenv("XDG_CONFIG_HOME", "relative", 1);
+  variables.set("XDG_CONFIG_HOME", "relative");
   EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
-  unsetenv("XDG_CONFIG_HOME");
+  variables.set("XDG_CONFIG_HOME", nullptr);
   EXPECT_EQ(d2xx::configFilePath(), "/home/ola/.config/chipbench/chipbench.conf");
-  if (savedConfig != nullptr) setenv("XDG_CONFIG_HOME", keptConfig.c_str(), 1);
-  setenv("HOME", keptHome.c_str(), 1);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/catalogue/catalogue.h"
+#include "chipbench/settings/keep_reads_setting.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "chipbench/shell/hexview/edit_enabling.h"
-#include "chipbench/settings/keep_reads_setting.h"
 #include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/composite_messages.h"
 #include "common/d2xx/user_folders.h"
@@ -41,7 +41,8 @@ std::string KeptChipName(std::string_view fileChip) {
 
 void KeepReadCopy(AppState& state, UiPort& ui) {
   if (!state.edit.keepReads || state.session.chip.family == 0) return;
-  const ReadArchive archive(KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State)));
+  const ReadArchive archive(
+      KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment)));
   const KeepResult kept =
       archive.keep(displayName(chipAt({state.session.chip.family, state.session.chip.position})),
                    std::span(state.session.buffers.buffer.get(), state.session.chip.chipSize));
@@ -58,7 +59,8 @@ void ToggleKeepReadsCommand(AppState& state, UiPort& ui) {
   UpdateEditCommands(state, ui);
   // The switch holds for this run even when the file cannot take it; only the next run would
   // notice, so that is not worth interrupting the user for.
-  std::ignore = StoreKeepReadsSetting(d2xx::configFilePath(), state.edit.keepReads);
+  std::ignore =
+      StoreKeepReadsSetting(d2xx::configFilePath(state.environment), state.edit.keepReads);
 }
 
 void RecentReadsCommand(AppState& state, UiPort& ui) {

@@ -19,14 +19,14 @@ namespace chipbench {
 
 namespace {
 
-std::filesystem::path Folder() {
-  return KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State));
+std::filesystem::path Folder(const AppState& state) {
+  return KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment));
 }
 
 }  // namespace
 
 RecentReadsDialog::RecentReadsDialog(AppState& state, UiPort& ui) : state_(state), ui_(ui) {
-  for (const KeptRead& read : ReadArchive(Folder()).list()) {
+  for (const KeptRead& read : ReadArchive(Folder(state_)).list()) {
     paths_.push_back(read.path.string());
     rows_.push_back({read.time, KeptChipName(read.chip), SizeText(read.size, CurrentLanguage()),
                      HexText(read.crc, 4)});
@@ -42,7 +42,7 @@ RecentReadsTexts RecentReadsDialog::texts() const {
           std::string(CatalogText(TextKey::RECENT_OPEN)),
           std::string(CatalogText(TextKey::BUTTON_CANCEL)),
           std::string(CatalogText(TextKey::RECENT_EMPTY)),
-          FillIn(CatalogText(TextKey::RECENT_FOLDER), {Folder().string()})};
+          FillIn(CatalogText(TextKey::RECENT_FOLDER), {Folder(state_).string()})};
 }
 
 bool RecentReadsDialog::open(std::size_t row) {

@@ -41,8 +41,8 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
     return false;
   }
   state.session.buffers = std::move(*buffers);
-  state.edit.keepReads = KeepReadsSettingInForce().on;
-  state.edit.lastFolder = LastFolderInForce();
+  state.edit.keepReads = KeepReadsSettingInForce(state.environment).on;
+  state.edit.lastFolder = LastFolderInForce(state.environment);
 
   ApplyEnablingRules(state, ui, false);
   ui.setText(ControlId::FilePath, kNothingToShow);

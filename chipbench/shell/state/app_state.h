@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "chipbench/session/session.h"
 #include "chipbench/shell/state/workers.h"
 #include "chipbench/texts/text_catalogue.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 
@@ -115,6 +117,9 @@ struct AppState {
   bool updateCheckStarted = false;  // once a run, whichever search found the programmer
   // MORVA_EMULATOR's devices stand in for USB ones; the user is told.
   bool emulated = false;
+  // Where the user's folders and CHIPBENCH_KEEP_READS are looked up: the process's environment,
+  // or what a test hands the window instead.
+  d2xx::Environment environment = &std::getenv;
   Workers workers;      // chip operations and Detect steps
   Workers updateCheck;  // apart, since nothing but shut-down waits for it
   Workers search;       // the programmer search at start-up; only shut-down waits for it
