@@ -9,8 +9,7 @@ namespace chipbench::cli {
 
 void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, std::ostream& err,
                   const std::function<const char*(const char*)>& environment) {
-  const KeepReadsSetting setting =
-      ReadKeepReadsSetting(environment("CHIPBENCH_KEEP_READS"), d2xx::configFilePath(environment));
+  const KeepReadsSetting setting = KeepReadsSettingInForce(environment);
   if (!setting.error.empty()) err << setting.error << '\n';
   if (!setting.on) return;
   const ReadArchive archive(

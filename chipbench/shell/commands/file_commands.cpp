@@ -48,7 +48,7 @@ void RememberFolder(AppState& state, const std::string& path) {
   const std::string folder = std::filesystem::path(path).parent_path().string();
   if (folder.empty() || folder == state.edit.lastFolder) return;
   state.edit.lastFolder = folder;
-  std::ignore = StoreLastFolder(folder);
+  std::ignore = StoreLastFolder(folder, state.environment);
 }
 
 // What Open does with the name the dialog gave.
