@@ -27,7 +27,7 @@ bool IsKeyBeforeSections(const SettingsLine& line, std::string_view key) {
 // The lines of `text` other than the setting's one in force and its continuation lines, each
 // with a line end and without the byte order mark.
 std::vector<std::string> OtherLines(std::string_view text, std::string_view key) {
-  const std::vector<SettingsLine> lines = chipbench::settingsLines(text);
+  const std::vector<SettingsLine> lines = chipbench::SettingsLines(text);
   std::size_t last = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].kind == SettingsLineKind::Assignment && IsKeyBeforeSections(lines[i], key)) {
@@ -78,12 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(IsSubsequence(kept, now), "every other line stays, in its order");
   fuzz::Require(now.size() <= kept.size() + 1, "at most one line is added beside the value's");
 
-  for (const SettingsLine& line : chipbench::settingsLines(before)) {
+  for (const SettingsLine& line : chipbench::SettingsLines(before)) {
     if (line.kind != SettingsLineKind::Assignment || !line.section.empty() || line.name == key) {
       continue;
     }
-    fuzz::Require(chipbench::readSettingsValue(before, line.name).value ==
-                      chipbench::readSettingsValue(after, line.name).value,
+    fuzz::Require(chipbench::ReadSettingsValue(before, line.name).value ==
+                      chipbench::ReadSettingsValue(after, line.name).value,
                   "every other setting keeps its value");
   }
   return 0;

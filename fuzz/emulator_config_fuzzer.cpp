@@ -87,7 +87,7 @@ void ServeBootLoaders(const emu::Config& config) {
     const d2xx::Handle handle = fwloader::OpenBootLoader(static_cast<std::uint32_t>(index));
     if (handle == d2xx::kNoHandle) continue;
     const std::vector<std::uint8_t> page(fwloader::kPageSize, 0x5A);
-    if (fwloader::EraseFlash(handle) && fwloader::programRecord(handle, 0x40, page)) {
+    if (fwloader::EraseFlash(handle) && fwloader::ProgramRecord(handle, 0x40, page)) {
       std::ignore = fwloader::VerifyFlash(handle, 0);
     }
     std::ignore = fwloader::LeaveBootLoader(handle);

@@ -41,7 +41,7 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 void CheckRecords(std::string_view text) {
   for (std::string_view line : Lines(text)) {
-    const auto record = fwloader::parseRecord(line);
+    const auto record = fwloader::ParseRecord(line);
     if (!record) continue;
     fuzz::Require(record->data.size() == record->count, "a record holds its byte count");
     fuzz::Require(line.size() >= 11 + 2 * std::size_t{record->count},
@@ -51,7 +51,7 @@ void CheckRecords(std::string_view text) {
 
 // Descrambling gives back the text line by line, whatever the key.
 void CheckRoundTrip(std::string_view text, fwloader::ScrambleKey key) {
-  const std::vector<std::uint8_t> stored = fwloader::scramble(text, key);
+  const std::vector<std::uint8_t> stored = fwloader::Scramble(text, key);
   fwloader::LineReader reader(stored, key);
   std::string line;
   std::string joined;
@@ -71,7 +71,7 @@ AddressedBytes ImageBytes(std::string_view text) {
   AddressedBytes bytes;
   std::uint32_t segmentBase = 0;
   for (std::string_view line : Lines(text)) {
-    const auto record = fwloader::parseRecord(line);
+    const auto record = fwloader::ParseRecord(line);
     if (!record) continue;
     if (record->type == fwloader::RecordSegment) segmentBase = record->segmentBase();
     if (record->type != fwloader::RecordData) continue;
@@ -125,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckRecords(text);
   if (size != 0) CheckRoundTrip(text, {data[0], data[size / 2], data[size - 1]});
 
-  const std::vector<std::uint8_t> stored = fwloader::scramble(text, kSampleKey);
+  const std::vector<std::uint8_t> stored = fwloader::Scramble(text, kSampleKey);
   const fwloader::FirmwareImage image{stored, kSampleKey, 0};
   std::ostringstream out;
   const bool valid = fwloader::ValidateImage(image, out);
@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::Require(valid == out.str().empty(), "a refused image says why, a valid one says nothing");
   if (!valid) return 0;
   const std::vector<std::string_view> lines = Lines(text);
-  const auto last = lines.empty() ? std::nullopt : fwloader::parseRecord(lines.back());
+  const auto last = lines.empty() ? std::nullopt : fwloader::ParseRecord(lines.back());
   fuzz::Require(last && last->type == fwloader::RecordEnd,
                 "a valid image ends with its end record");
   CheckProgramming(text, image, size % 2 != 0);

@@ -26,7 +26,7 @@ struct Place {
   std::string path;
 };
 
-bool openDevice(const Place& place, d2xx::Handle& handle, bool& accessDenied) {
+bool OpenDevice(const Place& place, d2xx::Handle& handle, bool& accessDenied) {
   const d2xx::Status status =
       place.path.empty() ? d2xx::open(place.index, handle) : d2xx::openLocation(place.path, handle);
   if (status == d2xx::kAccessDenied) accessDenied = true;
@@ -38,8 +38,8 @@ bool openDevice(const Place& place, d2xx::Handle& handle, bool& accessDenied) {
 // an access refusal, as udev may set the new device node's permissions only after a while.
 // A device known only by its index gets one try: after a re-enumeration its index means
 // nothing.
-bool reopenDevice(const Place& place, d2xx::Handle& handle, bool& accessDenied) {
-  if (place.path.empty()) return openDevice(place, handle, accessDenied);
+bool ReopenDevice(const Place& place, d2xx::Handle& handle, bool& accessDenied) {
+  if (place.path.empty()) return OpenDevice(place, handle, accessDenied);
   for (int poll = 0;; ++poll) {
     const d2xx::Status status = d2xx::openLocation(place.path, handle);
     if (status == d2xx::kOk) return true;
@@ -59,7 +59,7 @@ d2xx::Handle abandon(d2xx::Handle handle) {
 
 }  // namespace
 
-bool writeAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes) {
+bool WriteAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes) {
   std::uint32_t written = 0;
   const auto length = static_cast<std::uint32_t>(bytes.size());
   return d2xx::write(handle, bytes.data(), length, written) == d2xx::kOk && written == length;
@@ -73,13 +73,13 @@ d2xx::Handle OpenBootLoader(std::uint32_t index) {
 d2xx::Handle OpenBootLoader(std::uint32_t index, bool& accessDenied) {
   d2xx::Handle handle = d2xx::kNoHandle;
   Place place{index, {}};
-  if (!openDevice(place, handle, accessDenied)) return d2xx::kNoHandle;
+  if (!OpenDevice(place, handle, accessDenied)) return d2xx::kNoHandle;
   if (d2xx::location(handle, place.path) != d2xx::kOk) place.path.clear();
   const bool cycled = d2xx::cyclePort(handle) == d2xx::kOk;
   std::ignore = d2xx::close(handle);
   if (!cycled) return d2xx::kNoHandle;
 
-  if (!reopenDevice(place, handle, accessDenied)) return d2xx::kNoHandle;
+  if (!ReopenDevice(place, handle, accessDenied)) return d2xx::kNoHandle;
   if (d2xx::resetDevice(handle) != d2xx::kOk ||
       d2xx::setTimeouts(handle, kReadTimeoutMs, 0) != d2xx::kOk) {
     return abandon(handle);
@@ -88,8 +88,8 @@ d2xx::Handle OpenBootLoader(std::uint32_t index, bool& accessDenied) {
   std::ignore = d2xx::close(handle);
   if (!purged) return d2xx::kNoHandle;
 
-  if (!openDevice(place, handle, accessDenied)) return d2xx::kNoHandle;
-  if (!writeAll(handle, kGreeting)) return abandon(handle);
+  if (!OpenDevice(place, handle, accessDenied)) return d2xx::kNoHandle;
+  if (!WriteAll(handle, kGreeting)) return abandon(handle);
   std::array<std::uint8_t, kGreetingRequest> reply{};
   std::uint32_t got = 0;
   if (d2xx::read(handle, reply.data(), kGreetingRequest, got) != d2xx::kOk ||
@@ -106,11 +106,11 @@ bool WaitAck(d2xx::Handle handle) {
 }
 
 bool EraseFlash(d2xx::Handle handle) {
-  return writeAll(handle, kErase) && WaitAck(handle);
+  return WriteAll(handle, kErase) && WaitAck(handle);
 }
 
 VerifyResult VerifyFlash(d2xx::Handle handle, std::uint8_t expected) {
-  if (!writeAll(handle, kVerify)) return VerifyResult::LinkFailure;
+  if (!WriteAll(handle, kVerify)) return VerifyResult::LinkFailure;
   std::uint8_t byte = 0;
   std::uint32_t got = 0;
   if (d2xx::read(handle, &byte, 1, got) != d2xx::kOk || got != 1) {
@@ -120,7 +120,7 @@ VerifyResult VerifyFlash(d2xx::Handle handle, std::uint8_t expected) {
 }
 
 bool LeaveBootLoader(d2xx::Handle handle) {
-  return writeAll(handle, kLeave);
+  return WriteAll(handle, kLeave);
 }
 
 }  // namespace fwloader

@@ -16,7 +16,7 @@ inline constexpr std::uint32_t kGreetingMinimum = 25;  // more than 24 bytes mus
 enum class VerifyResult { Equal = 0, LinkFailure = 1, Differs = 2 };
 
 // Writes all the bytes; a short write counts as a failed one.
-[[nodiscard]] bool writeAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes);
+[[nodiscard]] bool WriteAll(d2xx::Handle handle, std::span<const std::uint8_t> bytes);
 
 // Runs the three-stage opening sequence on one device index, finding the device again at its
 // place on the bus after the port cycle (waiting up to about 10 s for it to come back); on

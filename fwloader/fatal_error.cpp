@@ -11,7 +11,7 @@
 namespace fwloader {
 namespace {
 
-std::span<const std::string_view> linesOf(ErrorKind kind) {
+std::span<const std::string_view> LinesOf(ErrorKind kind) {
   switch (kind) {
     case ErrorKind::NoDevice:
       return text::kNoDevice;
@@ -30,8 +30,8 @@ std::span<const std::string_view> linesOf(ErrorKind kind) {
 int ReportFatalError(ErrorKind kind, d2xx::Handle handle, Console& console,
                      std::span<const std::string_view> hint) {
   if (handle != d2xx::kNoHandle) std::ignore = d2xx::close(handle);
-  printLines(console.out, linesOf(kind));
-  printLines(console.out, hint);
+  PrintLines(console.out, LinesOf(kind));
+  PrintLines(console.out, hint);
   WaitForKey(console);
   return kExitFailure;
 }

@@ -22,6 +22,6 @@ struct FirmwareImage {
 };
 
 // The image built into the program (generated at build time from the configured HEX file).
-[[nodiscard]] const FirmwareImage& builtInImage();
+[[nodiscard]] const FirmwareImage& BuiltInImage();
 
 }  // namespace fwloader

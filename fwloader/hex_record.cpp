@@ -7,7 +7,7 @@ namespace fwloader {
 namespace {
 
 // The two-digit field at `at`; the caller has made sure that the line holds it.
-std::optional<std::uint8_t> field(std::string_view line, std::size_t at) {
+std::optional<std::uint8_t> Field(std::string_view line, std::size_t at) {
   const int high = chipbench::HexDigitValue(line[at]);
   const int low = chipbench::HexDigitValue(line[at + 1]);
   if (high < 0 || low < 0) return std::nullopt;
@@ -27,19 +27,19 @@ std::uint32_t HexRecord::segmentBase() const {
   return (data[0] * 256U + data[1]) * 16U;
 }
 
-std::optional<HexRecord> parseRecord(std::string_view line) {
+std::optional<HexRecord> ParseRecord(std::string_view line) {
   if (line.size() < 3) return std::nullopt;
-  const auto count = field(line, 1);
+  const auto count = Field(line, 1);
   if (!count) return std::nullopt;
   const std::size_t checksumAt = 9 + 2 * std::size_t{*count};
   if (line.size() < checksumAt + 2) return std::nullopt;
 
   HexRecord record;
   record.count = *count;
-  const auto high = field(line, 3);
-  const auto low = field(line, 5);
-  const auto type = field(line, 7);
-  const auto checksum = field(line, checksumAt);
+  const auto high = Field(line, 3);
+  const auto low = Field(line, 5);
+  const auto type = Field(line, 7);
+  const auto checksum = Field(line, checksumAt);
   if (!high || !low || !type || !checksum) return std::nullopt;
   record.addressHigh = *high;
   record.addressLow = *low;
@@ -47,7 +47,7 @@ std::optional<HexRecord> parseRecord(std::string_view line) {
   record.checksum = *checksum;
   record.data.reserve(record.count);
   for (std::size_t at = 9; at < checksumAt; at += 2) {
-    const auto byte = field(line, at);
+    const auto byte = Field(line, at);
     if (!byte) return std::nullopt;
     record.data.push_back(*byte);
   }

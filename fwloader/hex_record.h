@@ -28,6 +28,6 @@ struct HexRecord {
 // The record of one line, or nothing when the line is too short for the fields its byte count
 // announces or one of those fields holds a character that is not a hexadecimal digit. The
 // record mark and anything after the checksum are not examined.
-[[nodiscard]] std::optional<HexRecord> parseRecord(std::string_view line);
+[[nodiscard]] std::optional<HexRecord> ParseRecord(std::string_view line);
 
 }  // namespace fwloader

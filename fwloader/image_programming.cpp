@@ -16,7 +16,7 @@ constexpr std::size_t kPacketHeader = 5;
 
 }  // namespace
 
-bool sendPacket(d2xx::Handle handle, std::uint32_t address, std::span<const std::uint8_t> data) {
+bool SendPacket(d2xx::Handle handle, std::uint32_t address, std::span<const std::uint8_t> data) {
   if (data.size() > kPageSize) return false;
   std::array<std::uint8_t, kPacketHeader + kPageSize> packet{
       'w',
@@ -26,15 +26,15 @@ bool sendPacket(d2xx::Handle handle, std::uint32_t address, std::span<const std:
       static_cast<std::uint8_t>(address),
   };
   std::copy(data.begin(), data.end(), packet.begin() + kPacketHeader);
-  return writeAll(handle, std::span(packet).first(kPacketHeader + data.size())) && WaitAck(handle);
+  return WriteAll(handle, std::span(packet).first(kPacketHeader + data.size())) && WaitAck(handle);
 }
 
-bool programRecord(d2xx::Handle handle, std::uint32_t address, std::span<const std::uint8_t> data) {
+bool ProgramRecord(d2xx::Handle handle, std::uint32_t address, std::span<const std::uint8_t> data) {
   // A loop rather than one split, so that a record longer than a page cannot lose bytes.
   while (!data.empty()) {
     const std::size_t room = kPageSize - address % kPageSize;
     const std::size_t length = std::min(room, data.size());
-    if (!sendPacket(handle, address, data.first(length))) return false;
+    if (!SendPacket(handle, address, data.first(length))) return false;
     address += static_cast<std::uint32_t>(length);
     data = data.subspan(length);
   }
@@ -50,12 +50,12 @@ bool ProgramImage(d2xx::Handle handle, const FirmwareImage& image, PercentDispla
     const auto result = reader.next(line);
     if (result == LineReader::Result::End) return true;
     if (result != LineReader::Result::Line) return false;
-    const auto record = parseRecord(line);
+    const auto record = ParseRecord(line);
     if (!record) return false;
     if (record->type == RecordSegment) {
       segmentBase = record->segmentBase();
     } else if (record->type == RecordData &&
-               !programRecord(handle, segmentBase + record->address(), record->data)) {
+               !ProgramRecord(handle, segmentBase + record->address(), record->data)) {
       return false;
     }
     // From the position, not a running sum, so that the last line shows exactly 100%.

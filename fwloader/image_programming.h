@@ -15,11 +15,11 @@ inline constexpr std::uint32_t kPageSize = 128;
 
 // Sends one program packet ("w", "f", word count, address high, address low, data) and waits
 // for its acknowledge. The data must lie in one page.
-[[nodiscard]] bool sendPacket(d2xx::Handle handle, std::uint32_t address,
+[[nodiscard]] bool SendPacket(d2xx::Handle handle, std::uint32_t address,
                               std::span<const std::uint8_t> data);
 
 // Sends a record's data at `address`, split at every page boundary it crosses.
-[[nodiscard]] bool programRecord(d2xx::Handle handle, std::uint32_t address,
+[[nodiscard]] bool ProgramRecord(d2xx::Handle handle, std::uint32_t address,
                                  std::span<const std::uint8_t> data);
 
 // Relies on a passed validation of the same image; shows the percentage after every line.

@@ -13,18 +13,18 @@
 namespace fwloader {
 namespace {
 
-void reportInvalidFile(std::ostream& out, std::string_view reason) {
-  printLine(out, text::kInvalidFile);
-  printLine(out, reason);
+void ReportInvalidFile(std::ostream& out, std::string_view reason) {
+  PrintLine(out, text::kInvalidFile);
+  PrintLine(out, reason);
 }
 
 // The boot loader writes whole words and is told a word count: an odd byte count leaves the
 // last byte to be taken as a command, and an odd address does not start a word.
-std::optional<std::string> wordFault(const HexRecord& record, std::uint32_t segmentBase,
+std::optional<std::string> WordFault(const HexRecord& record, std::uint32_t segmentBase,
                                      std::size_t lineNumber) {
-  if (record.count % 2 != 0) return formatText(text::kOddCountFormat, lineNumber);
+  if (record.count % 2 != 0) return FormatText(text::kOddCountFormat, lineNumber);
   if ((segmentBase + record.address()) % 2 != 0) {
-    return formatText(text::kOddAddressFormat, lineNumber);
+    return FormatText(text::kOddAddressFormat, lineNumber);
   }
   return std::nullopt;
 }
@@ -40,27 +40,27 @@ bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
     const auto result = reader.next(line);
     if (result == LineReader::Result::End) {
       // A file cut at a line end would have the flash erased and then fail to verify.
-      if (!endSeen) reportInvalidFile(out, text::kNoEndRecord);
+      if (!endSeen) ReportInvalidFile(out, text::kNoEndRecord);
       return endSeen;
     }
     if (result == LineReader::Result::Unterminated) {
-      reportInvalidFile(out, text::kUnterminatedLine);
+      ReportInvalidFile(out, text::kUnterminatedLine);
       return false;
     }
     if (endSeen) {
-      reportInvalidFile(out, text::kDataAfterEnd);
+      ReportInvalidFile(out, text::kDataAfterEnd);
       return false;
     }
-    const auto record = parseRecord(line);
+    const auto record = ParseRecord(line);
     // A segment record needs the two bytes of its base.
     if (!record || (record->type == RecordSegment && record->count < 2)) {
-      reportInvalidFile(out, formatText(text::kMalformedLineFormat, lineNumber));
+      ReportInvalidFile(out, FormatText(text::kMalformedLineFormat, lineNumber));
       return false;
     }
 
     bool bad = false;
     if (!record->checksumMatches()) {
-      out << formatText(text::kBadChecksumFormat, record->count, record->addressHigh,
+      out << FormatText(text::kBadChecksumFormat, record->count, record->addressHigh,
                         record->addressLow, record->type);
       bad = true;
     }
@@ -69,8 +69,8 @@ bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
         // Signed, so that an empty record at address 0 ends before the flash, not beyond it.
         const std::int64_t last = std::int64_t{segmentBase} + record->address() + record->count - 1;
         if (last > kFlashLast) {
-          out << formatText(text::kBadAddressFormat, static_cast<unsigned>(last));
-          printLine(out, text::kFlashRange);
+          out << FormatText(text::kBadAddressFormat, static_cast<unsigned>(last));
+          PrintLine(out, text::kFlashRange);
           bad = true;
         }
         break;
@@ -82,14 +82,14 @@ bool ValidateImage(const FirmwareImage& image, std::ostream& out) {
         segmentBase = record->segmentBase();
         break;
       default:
-        out << formatText(text::kBadTypeFormat, record->count, record->addressHigh,
+        out << FormatText(text::kBadTypeFormat, record->count, record->addressHigh,
                           record->addressLow, record->type);
         return false;
     }
     if (bad) return false;
     if (record->type == RecordData) {
-      if (const auto fault = wordFault(*record, segmentBase, lineNumber)) {
-        reportInvalidFile(out, *fault);
+      if (const auto fault = WordFault(*record, segmentBase, lineNumber)) {
+        ReportInvalidFile(out, *fault);
         return false;
       }
     }

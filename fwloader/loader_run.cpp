@@ -21,7 +21,7 @@ namespace fwloader {
 namespace {
 
 // Every device gets the opening sequence; the last one that answers is used.
-d2xx::Handle chooseDevice(std::uint32_t count, bool& accessDenied) {
+d2xx::Handle ChooseDevice(std::uint32_t count, bool& accessDenied) {
   if (count <= 1) return OpenBootLoader(0, accessDenied);
   d2xx::Handle chosen = d2xx::kNoHandle;
   for (std::uint32_t index = 0; index < count; ++index) {
@@ -34,7 +34,7 @@ d2xx::Handle chooseDevice(std::uint32_t count, bool& accessDenied) {
   return chosen;
 }
 
-void printLabel(Console& console, std::string_view label) {
+void PrintLabel(Console& console, std::string_view label) {
   console.out << label << std::flush;
 }
 
@@ -42,7 +42,7 @@ void printLabel(Console& console, std::string_view label) {
 
 int RunLoader(const FirmwareImage& image, Console& console, std::chrono::milliseconds leavePause,
               ImageUse use) {
-  printLines(console.out, text::kBanner);
+  PrintLines(console.out, text::kBanner);
   if (!ValidateImage(image, console.out)) {
     WaitForKey(console);
     return kExitFailure;
@@ -51,48 +51,48 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
   std::uint32_t count = 0;
   const d2xx::Status listing = d2xx::createDeviceList(count);
   if (listing == d2xx::kBadSetting) {
-    const std::string_view hint[] = {text::kBadSetting, chipbench::usbSettingsInForce().error};
+    const std::string_view hint[] = {text::kBadSetting, chipbench::UsbSettingsInForce().error};
     return ReportFatalError(ErrorKind::UsbPort, d2xx::kNoHandle, console, hint);
   }
   if (use == ImageUse::EmulatedOnly) {
-    printLines(console.out, text::kSampleImageOnly);
+    PrintLines(console.out, text::kSampleImageOnly);
     return kExitFailure;
   }
   const bool listed = listing == d2xx::kOk;
   if (listed && count == 0) return ReportFatalError(ErrorKind::NoDevice, d2xx::kNoHandle, console);
   bool accessDenied = false;
-  const d2xx::Handle handle = chooseDevice(listed ? count : 0, accessDenied);
+  const d2xx::Handle handle = ChooseDevice(listed ? count : 0, accessDenied);
   if (handle == d2xx::kNoHandle) {
     std::span<const std::string_view> hint;
     if (accessDenied) hint = text::AccessDeniedHint(d2xx::runningInstallation());
     return ReportFatalError(ErrorKind::UsbPort, handle, console, hint);
   }
 
-  printLabel(console, text::kEraseLabel);
+  PrintLabel(console, text::kEraseLabel);
   if (!EraseFlash(handle)) {
-    printLine(console.out, text::kEraseStop);
+    PrintLine(console.out, text::kEraseStop);
     return ReportFatalError(ErrorKind::NoResponse, handle, console);
   }
-  printLine(console.out, text::kEraseOk);
+  PrintLine(console.out, text::kEraseOk);
 
-  printLabel(console, text::kProgramLabel);
+  PrintLabel(console, text::kProgramLabel);
   PercentDisplay display(console.out, console.terminal);
   if (!ProgramImage(handle, image, display)) {
-    printLine(console.out, text::kProgramStop);
+    PrintLine(console.out, text::kProgramStop);
     return ReportFatalError(ErrorKind::NoResponse, handle, console);
   }
   console.out << '\n';
 
-  printLabel(console, text::kVerifyLabel);
+  PrintLabel(console, text::kVerifyLabel);
   switch (VerifyFlash(handle, image.verificationByte)) {
     case VerifyResult::LinkFailure:
-      printLine(console.out, text::kVerifyLinkStop);
+      PrintLine(console.out, text::kVerifyLinkStop);
       return ReportFatalError(ErrorKind::NoResponse, handle, console);
     case VerifyResult::Differs:
-      printLine(console.out, text::kVerifyMismatchStop);
+      PrintLine(console.out, text::kVerifyMismatchStop);
       return ReportFatalError(ErrorKind::VerifyFailed, handle, console);
     case VerifyResult::Equal:
-      printLine(console.out, text::kVerifyOk);
+      PrintLine(console.out, text::kVerifyOk);
       break;
   }
 
@@ -104,7 +104,7 @@ int RunLoader(const FirmwareImage& image, Console& console, std::chrono::millise
     return ReportFatalError(ErrorKind::UsbPort, d2xx::kNoHandle, console);
   }
 
-  printLine(console.out, text::kFarewell);
+  PrintLine(console.out, text::kFarewell);
   WaitForKey(console);
   return kExitSuccess;
 }

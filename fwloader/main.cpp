@@ -14,7 +14,7 @@
 #include "fwloader/loader_run.h"
 
 int main() {
-  d2xx::setUsbSettings(chipbench::usbSettingsInForce());
+  d2xx::setUsbSettings(chipbench::UsbSettingsInForce());
   auto emulated = emu::backendFromEnvironment();
   const bool onEmulator = emulated != nullptr;
   if (emulated) d2xx::setBackend(std::move(emulated));
@@ -23,5 +23,5 @@ int main() {
                                      ? fwloader::ImageUse::EmulatedOnly
                                      : fwloader::ImageUse::AnyDevice;
   fwloader::Console console{std::cout, std::cin, isatty(STDOUT_FILENO) == 1};
-  return fwloader::RunLoader(fwloader::builtInImage(), console, fwloader::kLeavePause, use);
+  return fwloader::RunLoader(fwloader::BuiltInImage(), console, fwloader::kLeavePause, use);
 }

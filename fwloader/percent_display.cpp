@@ -22,7 +22,7 @@ void PercentDisplay::begin() {
 }
 
 void PercentDisplay::show(double percent) {
-  std::string text = formatText("%.0f%%", percent);
+  std::string text = FormatText("%.0f%%", percent);
   if (text == shown_) return;
   out_ << (terminal_ ? kRestoreCursorOneRight : " ") << text << std::flush;
   shown_ = std::move(text);

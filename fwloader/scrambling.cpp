@@ -3,7 +3,7 @@
 
 namespace fwloader {
 
-std::vector<std::uint8_t> scramble(std::string_view text, ScrambleKey key) {
+std::vector<std::uint8_t> Scramble(std::string_view text, ScrambleKey key) {
   std::vector<std::uint8_t> stored;
   stored.reserve(text.size());
   KeyStream keys(key);

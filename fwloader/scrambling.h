@@ -27,7 +27,7 @@ class KeyStream {
   std::uint8_t current_;
 };
 
-[[nodiscard]] std::vector<std::uint8_t> scramble(std::string_view text, ScrambleKey key);
+[[nodiscard]] std::vector<std::uint8_t> Scramble(std::string_view text, ScrambleKey key);
 
 // Walks the stored image from its start, giving one descrambled line at a time. The key runs
 // on across line ends; each pass over the image uses a reader of its own.

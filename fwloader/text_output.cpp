@@ -7,15 +7,15 @@
 
 namespace fwloader {
 
-void printLine(std::ostream& out, std::string_view text) {
+void PrintLine(std::ostream& out, std::string_view text) {
   out << text << '\n';
 }
 
-void printLines(std::ostream& out, std::span<const std::string_view> lines) {
-  for (std::string_view line : lines) printLine(out, line);
+void PrintLines(std::ostream& out, std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) PrintLine(out, line);
 }
 
-std::string formatText(const char* format, ...) {
+std::string FormatText(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
   std::va_list again;

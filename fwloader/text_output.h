@@ -10,10 +10,10 @@
 namespace fwloader {
 
 // The text followed by a line feed.
-void printLine(std::ostream& out, std::string_view text);
-void printLines(std::ostream& out, std::span<const std::string_view> lines);
+void PrintLine(std::ostream& out, std::string_view text);
+void PrintLines(std::ostream& out, std::span<const std::string_view> lines);
 
 // printf-style formatting into a string.
-[[nodiscard]] std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[nodiscard]] std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace fwloader

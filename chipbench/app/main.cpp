@@ -19,7 +19,7 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
-  d2xx::setUsbSettings(chipbench::usbSettingsInForce());
+  d2xx::setUsbSettings(chipbench::UsbSettingsInForce());
   const bool emulated = emu::installBackendFromEnvironment();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("chipbench"));

@@ -97,7 +97,7 @@ RoundTrip SummariseRoundTrips(std::vector<double> millis) {
 
 DoctorReport GatherDoctorReport(std::string emulator) {
   DoctorReport report;
-  const d2xx::UsbSettings& settings = usbSettingsInForce();
+  const d2xx::UsbSettings& settings = UsbSettingsInForce();
   report.usbIds = settings.ids;
   report.usbIdsSource = settings.idsSource;
   report.serialFilter = settings.serial;

@@ -12,7 +12,7 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
-  d2xx::setUsbSettings(chipbench::usbSettingsInForce());
+  d2xx::setUsbSettings(chipbench::UsbSettingsInForce());
   const bool emulated = emu::installBackendFromEnvironment();
   const std::vector<std::string> words(argv + 1, argv + argc);
   const chipbench::cli::Console console{std::cout,

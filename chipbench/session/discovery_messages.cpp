@@ -51,7 +51,7 @@ void ShowDiscoveryMessage(DiscoveryMessage message, const IdentityReply& identRe
     case DiscoveryMessage::BadSetting: {
       // The setting's own error says which setting and what is wrong with it.
       const std::string text = std::string(CatalogText(TextKey::MSG_BAD_USB_SETTING)) + "\n" +
-                               usbSettingsInForce().error;
+                               UsbSettingsInForce().error;
       show(caption, text, CatalogBox(TextKey::MSG_BAD_USB_SETTING));
       return;
     }

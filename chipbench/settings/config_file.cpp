@@ -10,8 +10,8 @@
 
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/settings/settings_file.h"
-#include "common/hex_digit.h"
 #include "common/d2xx/user_folders.h"
+#include "common/hex_digit.h"
 
 namespace chipbench {
 
@@ -63,7 +63,7 @@ bool IsKeyBeforeSections(const SettingsLine& line, std::string_view key) {
 }
 
 std::string WithLine(std::string_view text, std::string_view key, const std::string& line) {
-  const std::vector<SettingsLine> lines = settingsLines(text);
+  const std::vector<SettingsLine> lines = SettingsLines(text);
   const bool marked = text.starts_with(kByteOrderMark);
   std::size_t last = lines.size();
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -123,11 +123,11 @@ ConfigValue Unescaped(const SettingsValue& read) {
 }  // namespace
 
 ConfigValue ReadConfigValue(const std::string& configFile, std::string_view key) {
-  return Unescaped(readSettingsFile(configFile, key));
+  return Unescaped(ReadSettingsFile(configFile, key));
 }
 
 ConfigValue ConfigValueIn(std::string_view text, std::string_view key) {
-  return Unescaped(readSettingsValue(text, key));
+  return Unescaped(ReadSettingsValue(text, key));
 }
 
 std::string WithConfigValue(std::string_view text, std::string_view key, std::string_view value) {

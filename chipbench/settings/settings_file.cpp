@@ -13,22 +13,22 @@ namespace chipbench {
 namespace {
 
 // isspace() of the C locale, which is what inih sees in every locale the programs run in.
-bool isBlank(char c) {
+bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // inih's find_chars_or_comment: the first of `chars`, or a ';' after a blank, or the end.
-std::size_t stopOf(std::string_view text, std::size_t from, std::string_view chars) {
+std::size_t StopOf(std::string_view text, std::size_t from, std::string_view chars) {
   bool afterBlank = false;
   for (std::size_t i = from; i < text.size(); ++i) {
     if (chars.find(text[i]) != std::string_view::npos || (afterBlank && text[i] == ';')) return i;
-    afterBlank = isBlank(text[i]);
+    afterBlank = IsBlank(text[i]);
   }
   return text.size();
 }
 
 // A line's bytes as inih's C strings see them: up to its end or its first NUL.
-std::string_view lineText(std::string_view text, std::size_t begin, std::size_t end) {
+std::string_view LineText(std::string_view text, std::size_t begin, std::size_t end) {
   const std::string_view line = text.substr(begin, end - begin);
   return line.substr(0, line.find('\0'));
 }
@@ -42,7 +42,7 @@ struct Parse {
   std::optional<std::string> value;
 };
 
-char* nextLine(char* buffer, int size, void* stream) {
+char* NextLine(char* buffer, int size, void* stream) {
   auto* parse = static_cast<Parse*>(stream);
   if (parse->position >= parse->text.size() || size < 1) return nullptr;
   const std::size_t room = static_cast<std::size_t>(size) - 1;
@@ -56,7 +56,7 @@ char* nextLine(char* buffer, int size, void* stream) {
   return buffer;
 }
 
-int takeValue(void* user, const char* section, const char* name, const char* value) {
+int TakeValue(void* user, const char* section, const char* name, const char* value) {
   auto* parse = static_cast<Parse*>(user);
   // A key under a section is somebody else's.
   if (*section != '\0' || parse->name != name) return 1;
@@ -72,7 +72,7 @@ int takeValue(void* user, const char* section, const char* name, const char* val
 
 // Debian's inih takes its line length at run time: each file is read with room for its whole
 // text as one line, so no line is ever cut into two.
-void parseWholeLines(Parse& parse) {
+void ParseWholeLines(Parse& parse) {
   static std::mutex inihOptions;
   const std::lock_guard lock(inihOptions);
   const int room = static_cast<int>(parse.text.size()) + 3;
@@ -85,27 +85,27 @@ void parseWholeLines(Parse& parse) {
   ini_allow_inline_comments = true;
   ini_stop_on_first_error = false;
   ini_allow_no_value = false;
-  std::ignore = ini_parse_stream(nextLine, &parse, takeValue, &parse);
+  std::ignore = ini_parse_stream(NextLine, &parse, TakeValue, &parse);
 }
 
 }  // namespace
 
-std::vector<SettingsLine> settingsLines(std::string_view text) {
+std::vector<SettingsLine> SettingsLines(std::string_view text) {
   std::vector<SettingsLine> lines;
   std::string section;
   std::string previousName;
   for (std::size_t begin = 0; begin < text.size();) {
     const std::size_t lineEnd = text.find('\n', begin);
     const std::size_t end = lineEnd == std::string_view::npos ? text.size() : lineEnd + 1;
-    std::string_view line = lineText(text, begin, end);
+    std::string_view line = LineText(text, begin, end);
     SettingsLine entry;
     entry.begin = begin;
     entry.end = end;
     std::size_t first = 0;
     if (lines.empty() && line.starts_with(kByteOrderMark)) first = kByteOrderMark.size();
     std::size_t last = line.size();
-    while (last > first && isBlank(line[last - 1])) --last;
-    while (first < last && isBlank(line[first])) ++first;
+    while (last > first && IsBlank(line[last - 1])) --last;
+    while (first < last && IsBlank(line[first])) ++first;
     line = line.substr(0, last);
     entry.indented = first > 0;
     if (first == last || line[first] == ';' || line[first] == '#') {
@@ -114,7 +114,7 @@ std::vector<SettingsLine> settingsLines(std::string_view text) {
       entry.kind = SettingsLineKind::Continuation;
       entry.name = previousName;
     } else if (line[first] == '[') {
-      const std::size_t close = stopOf(line, first + 1, "]");
+      const std::size_t close = StopOf(line, first + 1, "]");
       if (close < line.size() && line[close] == ']') {
         entry.kind = SettingsLineKind::Section;
         section = std::string(line.substr(first + 1, close - first - 1));
@@ -124,10 +124,10 @@ std::vector<SettingsLine> settingsLines(std::string_view text) {
         entry.name = previousName;
       }
     } else {
-      const std::size_t equals = stopOf(line, first, "=:");
+      const std::size_t equals = StopOf(line, first, "=:");
       if (equals < line.size() && (line[equals] == '=' || line[equals] == ':')) {
         std::size_t nameEnd = equals;
-        while (nameEnd > first && isBlank(line[nameEnd - 1])) --nameEnd;
+        while (nameEnd > first && IsBlank(line[nameEnd - 1])) --nameEnd;
         entry.kind = SettingsLineKind::Assignment;
         entry.name = std::string(line.substr(first, nameEnd - first));
         previousName = entry.name;
@@ -143,8 +143,8 @@ std::vector<SettingsLine> settingsLines(std::string_view text) {
   return lines;
 }
 
-SettingsValue readSettingsValue(std::string_view text, std::string_view name) {
-  const std::vector<SettingsLine> lines = settingsLines(text);
+SettingsValue ReadSettingsValue(std::string_view text, std::string_view name) {
+  const std::vector<SettingsLine> lines = SettingsLines(text);
   SettingsValue result;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const SettingsLine& line = lines[i];
@@ -156,16 +156,16 @@ SettingsValue readSettingsValue(std::string_view text, std::string_view name) {
   }
   if (text.size() > INT_MAX / 4) return result;
   Parse parse{text, &lines, 0, 0, name, {}};
-  parseWholeLines(parse);
+  ParseWholeLines(parse);
   result.value = std::move(parse.value);
   return result;
 }
 
-SettingsValue readSettingsFile(const std::string& path, std::string_view name) {
+SettingsValue ReadSettingsFile(const std::string& path, std::string_view name) {
   std::ifstream in(path, std::ios::binary);
   if (path.empty() || !in) return {};
   const std::string text(std::istreambuf_iterator<char>(in), {});
-  return readSettingsValue(text, name);
+  return ReadSettingsValue(text, name);
 }
 
 }  // namespace chipbench

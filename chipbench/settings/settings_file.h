@@ -33,7 +33,7 @@ struct SettingsLine {
 // A UTF-8 byte order mark before the first line.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-[[nodiscard]] std::vector<SettingsLine> settingsLines(std::string_view text);
+[[nodiscard]] std::vector<SettingsLine> SettingsLines(std::string_view text);
 
 struct SettingsValue {
   // The value in force of a name before any section: its last assignment, with each
@@ -44,7 +44,7 @@ struct SettingsValue {
   int badLine = 0;
 };
 
-[[nodiscard]] SettingsValue readSettingsValue(std::string_view text, std::string_view name);
-[[nodiscard]] SettingsValue readSettingsFile(const std::string& path, std::string_view name);
+[[nodiscard]] SettingsValue ReadSettingsValue(std::string_view text, std::string_view name);
+[[nodiscard]] SettingsValue ReadSettingsFile(const std::string& path, std::string_view name);
 
 }  // namespace chipbench

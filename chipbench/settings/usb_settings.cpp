@@ -16,13 +16,13 @@ constexpr char kIdsKey[] = "usb-ids";
 constexpr char kListExample[] =
     "VID:PID pairs of hex digits separated by commas, like 0403:6001,1209:7259";
 
-std::string malformed(std::string_view where, std::string_view text) {
+std::string Malformed(std::string_view where, std::string_view text) {
   return std::string(where) + ": \"" + std::string(text) + "\" is not a list of " + kListExample;
 }
 
 }  // namespace
 
-d2xx::UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
+d2xx::UsbSettings ReadUsbSettings(const char* idsVariable, const char* serialVariable,
                                   const std::string& configFile) {
   d2xx::UsbSettings settings;
   if (serialVariable != nullptr) settings.serial = serialVariable;
@@ -31,13 +31,13 @@ d2xx::UsbSettings readUsbSettings(const char* idsVariable, const char* serialVar
     if (auto ids = d2xx::parseUsbIds(idsVariable)) {
       settings.ids = std::move(*ids);
     } else {
-      settings.error = malformed(kIdsVariable, idsVariable);
+      settings.error = Malformed(kIdsVariable, idsVariable);
     }
     return settings;
   }
   // A line that cannot be read counts only when it may be the list's: one after another
   // setting (a damaged remembered folder, say) never takes the devices away.
-  const SettingsValue conf = readSettingsFile(configFile, kIdsKey);
+  const SettingsValue conf = ReadSettingsFile(configFile, kIdsKey);
   if (conf.badLine > 0) {
     settings.idsSource = configFile;
     settings.error =
@@ -49,7 +49,7 @@ d2xx::UsbSettings readUsbSettings(const char* idsVariable, const char* serialVar
     if (auto ids = d2xx::parseUsbIds(*conf.value)) {
       settings.ids = std::move(*ids);
     } else {
-      settings.error = malformed(configFile + ": " + kIdsKey, *conf.value);
+      settings.error = Malformed(configFile + ": " + kIdsKey, *conf.value);
     }
     return settings;
   }
@@ -59,8 +59,8 @@ d2xx::UsbSettings readUsbSettings(const char* idsVariable, const char* serialVar
   return settings;
 }
 
-const d2xx::UsbSettings& usbSettingsInForce() {
-  static const d2xx::UsbSettings settings = readUsbSettings(
+const d2xx::UsbSettings& UsbSettingsInForce() {
+  static const d2xx::UsbSettings settings = ReadUsbSettings(
       std::getenv(kIdsVariable), std::getenv(kSerialVariable), d2xx::configFilePath());
   return settings;
 }

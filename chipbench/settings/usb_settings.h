@@ -11,10 +11,10 @@ namespace chipbench {
 
 // The settings the given environment values (nullptr: unset) and configuration file make:
 // the ID list from CHIPBENCH_USB_IDS, else `usb-ids` in the file, else the build's list.
-[[nodiscard]] d2xx::UsbSettings readUsbSettings(const char* idsVariable, const char* serialVariable,
+[[nodiscard]] d2xx::UsbSettings ReadUsbSettings(const char* idsVariable, const char* serialVariable,
                                                 const std::string& configFile);
 
 // The settings for this process: its environment and the user's chipbench.conf, read once.
-[[nodiscard]] const d2xx::UsbSettings& usbSettingsInForce();
+[[nodiscard]] const d2xx::UsbSettings& UsbSettingsInForce();
 
 }  // namespace chipbench

@@ -14,7 +14,7 @@ namespace {
 
 TEST(FwloaderBuiltInImage, PassesValidation) {
   std::ostringstream out;
-  EXPECT_TRUE(fwloader::ValidateImage(fwloader::builtInImage(), out)) << out.str();
+  EXPECT_TRUE(fwloader::ValidateImage(fwloader::BuiltInImage(), out)) << out.str();
 }
 
 TEST(FwloaderBuiltInImage, SampleCarriesTheByteTheEmulatedBootLoaderComputes) {
@@ -26,9 +26,9 @@ TEST(FwloaderBuiltInImage, SampleCarriesTheByteTheEmulatedBootLoaderComputes) {
   ASSERT_TRUE(fwloader::EraseFlash(handle));
   std::ostringstream out;
   fwloader::PercentDisplay display(out, false);
-  ASSERT_TRUE(fwloader::ProgramImage(handle, fwloader::builtInImage(), display));
+  ASSERT_TRUE(fwloader::ProgramImage(handle, fwloader::BuiltInImage(), display));
   EXPECT_EQ(emu::bootVerificationByte(fwtest::bootloaderAt(backend, 0).flash()),
-            fwloader::builtInImage().verificationByte);
+            fwloader::BuiltInImage().verificationByte);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::unique_ptr<char[]> exactCopy(std::string_view line) {
 }
 
 TEST(FwloaderHexRecord, ReadsFieldsInEitherCase) {
-  const auto record = fwloader::parseRecord(":02010000a55AFE");
+  const auto record = fwloader::ParseRecord(":02010000a55AFE");
   ASSERT_TRUE(record);
   EXPECT_EQ(record->count, 2);
   EXPECT_EQ(record->address(), 0x0100U);
@@ -30,10 +30,10 @@ TEST(FwloaderHexRecord, EveryTruncationOfARecordIsRefusedWithoutReadingPastIt) {
   const std::string_view full = ":10000000C0C1C2C3C4C5C6C7C8C9CACBCCCDCECF78";
   for (std::size_t length = 0; length < full.size(); ++length) {
     const auto copy = exactCopy(full.substr(0, length));
-    EXPECT_FALSE(fwloader::parseRecord({copy.get(), length})) << "length " << length;
+    EXPECT_FALSE(fwloader::ParseRecord({copy.get(), length})) << "length " << length;
   }
   const auto copy = exactCopy(full);
-  EXPECT_TRUE(fwloader::parseRecord({copy.get(), full.size()}));
+  EXPECT_TRUE(fwloader::ParseRecord({copy.get(), full.size()}));
 }
 
 TEST(FwloaderHexRecord, ANonHexCharacterInAnyFieldIsRefused) {
@@ -41,7 +41,7 @@ TEST(FwloaderHexRecord, ANonHexCharacterInAnyFieldIsRefused) {
   for (std::size_t at = 1; at < full.size(); ++at) {
     std::string line = full;
     line[at] = 'G';
-    EXPECT_FALSE(fwloader::parseRecord(line)) << "position " << at;
+    EXPECT_FALSE(fwloader::ParseRecord(line)) << "position " << at;
   }
 }
 

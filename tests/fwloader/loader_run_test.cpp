@@ -37,7 +37,7 @@ Outcome run(const fwloader::FirmwareImage& image) {
 
 std::string banner() {
   std::ostringstream out;
-  fwloader::printLines(out, fwloader::text::kBanner);
+  fwloader::PrintLines(out, fwloader::text::kBanner);
   return out.str();
 }
 
@@ -108,7 +108,7 @@ TEST(FwloaderRun, AnImageForTheEmulatorOnlyNeverReachesADevice) {
       fwloader::RunLoader(test->image, console, milliseconds{0}, fwloader::ImageUse::EmulatedOnly),
       1);
   std::ostringstream refusal;
-  fwloader::printLines(refusal, fwloader::text::kSampleImageOnly);
+  fwloader::PrintLines(refusal, fwloader::text::kSampleImageOnly);
   EXPECT_EQ(out.str(), banner() + refusal.str());
   EXPECT_EQ(backend.calls(0).opens, 0U);
   EXPECT_EQ(fwtest::bootloaderAt(backend, 0).flash(), flashBefore);

@@ -13,7 +13,7 @@ using fwloader::ScrambleKey;
 
 TEST(FwloaderScrambling, StoresCharacterPlusKeyPlusOffset) {
   // Key 0xFE, 0xFF, 0x00, 0x01, then back to 0xFE; offset 3.
-  const auto stored = fwloader::scramble(":1\n0A", ScrambleKey{0xFE, 0x01, 3});
+  const auto stored = fwloader::Scramble(":1\n0A", ScrambleKey{0xFE, 0x01, 3});
   EXPECT_EQ(stored, (std::vector<std::uint8_t>{0x3B, 0x33, 0x0D, 0x34, 0x42}));
 }
 
@@ -39,7 +39,7 @@ TEST_P(FwloaderScramblingRoundTrip, LinesComeBackWithTheKeyRunningAcrossLineEnds
     text += line + '\n';
     lines.push_back(line);
   }
-  const auto stored = fwloader::scramble(text, GetParam().key);
+  const auto stored = fwloader::Scramble(text, GetParam().key);
   ASSERT_EQ(stored.size(), text.size());
 
   LineReader reader(stored, GetParam().key);
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, FwloaderScramblingRoundTrip,
 
 TEST(FwloaderScrambling, ImageEndingInsideALineIsUnterminated) {
   const ScrambleKey key{0x20, 0x30, 0x01};
-  const auto stored = fwloader::scramble("AB\nCD", key);
+  const auto stored = fwloader::Scramble("AB\nCD", key);
   LineReader reader(stored, key);
   std::string line;
   ASSERT_EQ(reader.next(line), LineReader::Result::Line);

@@ -13,7 +13,7 @@ namespace fwtest {
 std::unique_ptr<TestImage> makeImage(std::string_view hexText, std::uint8_t verificationByte,
                                      fwloader::ScrambleKey key) {
   auto test = std::make_unique<TestImage>();
-  test->stored = fwloader::scramble(hexText, key);
+  test->stored = fwloader::Scramble(hexText, key);
   test->image = fwloader::FirmwareImage{test->stored, key, verificationByte};
   return test;
 }

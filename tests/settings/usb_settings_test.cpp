@@ -121,7 +121,7 @@ TEST_P(UsbSettingsTable, TheEnvironmentFirstThenTheFileThenTheBuildAndErrorsName
   const SettingsCase& c = GetParam();
   const std::string file = (dir_ / "chipbench.conf").string();
   if (c.file) std::ofstream(file) << *c.file;
-  const d2xx::UsbSettings settings = chipbench::readUsbSettings(c.environment, "", file);
+  const d2xx::UsbSettings settings = chipbench::ReadUsbSettings(c.environment, "", file);
   EXPECT_EQ(settings.ids, c.ids) << c.what;
   EXPECT_EQ(settings.idsSource, std::string(c.source) == "file" ? file : c.source) << c.what;
   if (c.error == nullptr) {
@@ -134,8 +134,8 @@ TEST_P(UsbSettingsTable, TheEnvironmentFirstThenTheFileThenTheBuildAndErrorsName
 INSTANTIATE_TEST_SUITE_P(Sources, UsbSettingsTable, testing::ValuesIn(kCases));
 
 TEST(UsbSettings, TheSerialFilterComesFromTheEnvironment) {
-  EXPECT_EQ(chipbench::readUsbSettings(nullptr, "FT4ABC12", "/nonexistent").serial, "FT4ABC12");
-  EXPECT_EQ(chipbench::readUsbSettings(nullptr, nullptr, "/nonexistent").serial, "");
+  EXPECT_EQ(chipbench::ReadUsbSettings(nullptr, "FT4ABC12", "/nonexistent").serial, "FT4ABC12");
+  EXPECT_EQ(chipbench::ReadUsbSettings(nullptr, nullptr, "/nonexistent").serial, "");
 }
 
 }  // namespace
