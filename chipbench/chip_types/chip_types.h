@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "chipbench/chip_types/command_bytes.h"
@@ -102,24 +103,32 @@ inline constexpr std::array kChipTypes{
     eeprom93Type(37, 16, 10),                                              // 93C86
 };
 
+// Where a type code's row stands in the table; the table's size for a code the catalogue does
+// not use. Lookups go by index: a constant expression may not compare a pointer into the table
+// with null under every compiler's sanitizers.
+[[nodiscard]] constexpr std::size_t rowIndexOf(std::uint8_t code) {
+  for (std::size_t i = 0; i < kChipTypes.size(); ++i) {
+    if (kChipTypes[i].code == code) return i;
+  }
+  return kChipTypes.size();
+}
+
 // The row of a type code; none for a code the catalogue does not use.
 [[nodiscard]] constexpr const ChipType* findChipType(std::uint8_t code) {
-  for (const ChipType& type : kChipTypes) {
-    if (type.code == code) return &type;
-  }
-  return nullptr;
+  const std::size_t at = rowIndexOf(code);
+  return at < kChipTypes.size() ? &kChipTypes[at] : nullptr;
 }
 
 // The row a request is built from. A code without a row is driven as the common flash type
 // 4, whose commands are the programmer's defaults.
 [[nodiscard]] constexpr const ChipType& requestTypeFor(std::uint8_t code) {
-  const ChipType* type = findChipType(code);
-  return type != nullptr ? *type : *findChipType(4);
+  const std::size_t at = rowIndexOf(code);
+  return kChipTypes[at < kChipTypes.size() ? at : rowIndexOf(4)];
 }
 
 [[nodiscard]] constexpr bool isTypeOfFamily(std::uint8_t code, TypeFamily family) {
-  const ChipType* type = findChipType(code);
-  return type != nullptr && type->family == family;
+  const std::size_t at = rowIndexOf(code);
+  return at < kChipTypes.size() && kChipTypes[at].family == family;
 }
 
 [[nodiscard]] constexpr bool isFlashType(std::uint8_t code) {
@@ -133,8 +142,8 @@ inline constexpr std::array kChipTypes{
 
 // 24Cxx and 93Cxx; the others want 3.3 V.
 [[nodiscard]] constexpr bool isFiveVoltType(std::uint8_t code) {
-  const ChipType* type = findChipType(code);
-  return type != nullptr && type->supply == Supply::FiveVolts;
+  const std::size_t at = rowIndexOf(code);
+  return at < kChipTypes.size() && kChipTypes[at].supply == Supply::FiveVolts;
 }
 
 }  // namespace chipbench
