@@ -19,8 +19,14 @@ std::string WhyRefused(const ImageFile& image, std::uint32_t capacity) {
     case LoadResult::TextTooLarge:
       return ": larger than any text image of the largest chip (" +
              std::to_string(LargestTextImage(capacity)) + " bytes)";
-    case LoadResult::BadRecord:
-      return ":" + std::to_string(image.line) + ": " + image.error;
+    case LoadResult::BadRecord: {
+      // Appended rather than prefixed: GCC 12 warns wrongly about a string inserted at 0.
+      std::string where = ":";
+      where += std::to_string(image.line);
+      where += ": ";
+      where += image.error;
+      return where;
+    }
     case LoadResult::Loaded:
     case LoadResult::CannotOpen:
     case LoadResult::NoMemory:
