@@ -11,6 +11,12 @@ namespace chipbench {
 
 namespace {
 
+// The front end's progress sink, or one that shows nothing.
+ProgressSink& Progress(const OperationHooks& hooks) {
+  static NoProgress none;
+  return hooks.progress != nullptr ? *hooks.progress : none;
+}
+
 std::optional<LinkError> Failed(Session& session, const OperationHooks& hooks, LinkError error) {
   hooks.tell(LinkErrorMessage(error));
   std::ignore = LetGoIfVanished(session);
@@ -21,7 +27,7 @@ std::optional<LinkError> Failed(Session& session, const OperationHooks& hooks, L
 std::optional<LinkError> LineReady(Session& session, const OperationHooks& hooks) {
   if (LineSettled(session)) return std::nullopt;
   hooks.pass(TextKey::PROGRESS_WAITING);
-  if (const auto error = FindLine(session, *hooks.progress)) {
+  if (const auto error = FindLine(session, Progress(hooks))) {
     return Failed(session, hooks, *error);
   }
   return std::nullopt;
@@ -37,7 +43,7 @@ std::optional<LinkError> CheckedSupply(Session& session, const OperationHooks& h
 std::optional<LinkError> ReadBackPass(Session& session, const OperationHooks& hooks,
                                       ReadBack kind) {
   hooks.pass(TextKey::PROGRESS_VERIFY);
-  if (const auto error = ReadBackChip(session, kind, *hooks.progress)) {
+  if (const auto error = ReadBackChip(session, kind, Progress(hooks))) {
     return Failed(session, hooks, *error);
   }
   hooks.tell(ReadBackMessage(session, kind));
@@ -49,7 +55,7 @@ std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Oper
     case Operation::Read:
       ResetBuffer(session.buffers);
       hooks.pass(TextKey::PROGRESS_READ);
-      if (const auto error = ReadChip(session, *hooks.progress)) {
+      if (const auto error = ReadChip(session, Progress(hooks))) {
         ResetBuffer(session.buffers);
         return Failed(session, hooks, *error);
       }
@@ -57,7 +63,7 @@ std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Oper
       return std::nullopt;
     case Operation::Program:
       hooks.pass(TextKey::PROGRESS_PROGRAM);
-      if (const auto error = ProgramChip(session, *hooks.progress)) {
+      if (const auto error = ProgramChip(session, Progress(hooks))) {
         return Failed(session, hooks, *error);
       }
       return ReadBackPass(session, hooks, ReadBack::VerifyAfterProgram);
@@ -67,7 +73,7 @@ std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Oper
       return ReadBackPass(session, hooks, ReadBack::BlankCheck);
     case Operation::Erase:
       hooks.pass(TextKey::PROGRESS_ERASE);
-      if (const auto error = EraseChip(session, *hooks.progress)) {
+      if (const auto error = EraseChip(session, Progress(hooks))) {
         return Failed(session, hooks, *error);
       }
       hooks.tell(CatalogMessage(TextKey::MSG_ERASE_DONE));

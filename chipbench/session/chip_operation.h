@@ -23,7 +23,7 @@ struct OperationHooks {
   std::function<void(const Message&)> tell;  // a message box, returning once it is closed
   std::function<bool(const Message&)> ask;   // a Yes/No question: true for Yes
   std::function<void(TextKey label)> pass;   // a pass begins: what it does
-  ProgressSink* progress = nullptr;          // each pass's progress
+  ProgressSink* progress = nullptr;          // each pass's progress; none shown when null
 };
 
 struct OperationOutcome {
