@@ -18,16 +18,16 @@ namespace fs = std::filesystem;
 
 struct Bench {
   fs::path folder;
-  ChipBuffers buffers;
+  ChipImage image;
 
   Bench() {
     std::string pattern = (fs::temp_directory_path() / "chipbench-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
     folder = pattern;
-    buffers = std::move(AllocateBuffers(kLargestChip).value());
+    if (!image.cover(kLargestChip)) throw std::runtime_error("no memory for the image");
     std::mt19937 random(3);
     for (std::uint32_t i = 0; i < kLargestChip; ++i) {
-      buffers.buffer[i] = static_cast<std::uint8_t>(random());
+      image[i] = static_cast<std::uint8_t>(random());
     }
   }
   ~Bench() {
@@ -39,7 +39,7 @@ struct Bench {
 void WriteBinaryFile16MB(benchmark::State& state) {
   Bench bench;
   for (auto _ : state) {
-    if (!WriteBinaryFile(bench.buffers, kLargestChip, bench.folder / "chip.bin")) {
+    if (!WriteBinaryFile(bench.image, kLargestChip, bench.folder / "chip.bin")) {
       state.SkipWithError("save failed");
       break;
     }
@@ -50,12 +50,12 @@ BENCHMARK(WriteBinaryFile16MB)->Unit(benchmark::kMillisecond);
 
 void LoadBinaryFile16MB(benchmark::State& state) {
   Bench bench;
-  if (!WriteBinaryFile(bench.buffers, kLargestChip, bench.folder / "chip.bin")) {
+  if (!WriteBinaryFile(bench.image, kLargestChip, bench.folder / "chip.bin")) {
     state.SkipWithError("save failed");
     return;
   }
   for (auto _ : state) {
-    if (LoadBinaryFile(bench.buffers, bench.folder / "chip.bin") != LoadResult::Loaded) {
+    if (LoadBinaryFile(bench.folder / "chip.bin", kLargestChip, bench.image) != LoadResult::Loaded) {
       state.SkipWithError("load failed");
       break;
     }

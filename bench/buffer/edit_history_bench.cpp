@@ -5,7 +5,6 @@
 #include <malloc.h>
 
 #include <random>
-#include <vector>
 
 #include "chipbench/buffer/edit_history.h"
 
@@ -15,7 +14,11 @@ namespace chipbench {
 namespace {
 
 void UndoMemoryOfThousandCellEdits(benchmark::State& state) {
-  std::vector<std::uint8_t> image(kLargestChip, 0xFF);
+  ChipImage image;
+  if (!image.cover(kLargestChip)) {
+    state.SkipWithError("no memory for the image");
+    return;
+  }
   std::size_t footprint = 0;
   std::size_t allocated = 0;
   for (auto _ : state) {
@@ -24,11 +27,11 @@ void UndoMemoryOfThousandCellEdits(benchmark::State& state) {
     std::mt19937 random(2);
     for (int edit = 0; edit < 1000; ++edit) {
       const std::uint8_t value[] = {static_cast<std::uint8_t>(random() & 0x7F)};
-      history.replaceRange(image.data(), random() % kLargestChip, value);
+      history.replaceRange(image, random() % kLargestChip, value);
     }
     allocated = mallinfo2().uordblks - before;
     footprint = history.footprint();
-    while (history.canUndo()) history.undo(image.data());
+    while (history.canUndo()) history.undo(image);
   }
   state.counters["footprint_bytes"] = static_cast<double>(footprint);
   state.counters["allocated_bytes"] = static_cast<double>(allocated);

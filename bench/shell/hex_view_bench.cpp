@@ -17,13 +17,12 @@
 namespace chipbench {
 namespace {
 
-// A shell with the images allocated and one chip selected, by its size.
+// A shell with one chip selected, by its size.
 struct Selected {
   AppState state;
   NullPort ui;
 
   explicit Selected(std::uint32_t size) {
-    state.session.buffers = *AllocateBuffers(maxChipSize());
     for (int family = 1; family < kFamilyCount; ++family) {
       const auto chips = familyChips(family);
       for (std::size_t i = 0; i < chips.size(); ++i) {
@@ -77,7 +76,7 @@ BENCHMARK(ThumbToTheEnd)->Arg(kSmallest)->Arg(kFullView)->Arg(kLargest);
 // a random place in each of `count` equal stretches; none for 0.
 void MarkScatteredDifferences(AppState& state, std::uint32_t count) {
   if (count == 0) return;
-  const std::uint8_t* buffer = state.session.buffers.buffer.get();
+  const std::uint8_t* buffer = state.session.buffers.buffer.data();
   DifferenceMarks& marks = state.edit.marks.emplace();
   marks.with = ComparedWith::File;
   marks.image.assign(buffer, buffer + kLargest);
@@ -114,7 +113,7 @@ BENCHMARK(CellCommitOnTheLargestChip);
 void FullCrcOfTheLargestChip(benchmark::State& bench) {
   Selected shell(kLargest);
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(Crc16(shell.state.session.buffers.buffer.get(), kLargest));
+    benchmark::DoNotOptimize(Crc16(shell.state.session.buffers.buffer.data(), kLargest));
   }
 }
 BENCHMARK(FullCrcOfTheLargestChip)->Unit(benchmark::kMicrosecond);

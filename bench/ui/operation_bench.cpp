@@ -109,7 +109,7 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
   Emulate(bench.range(0));
   AppState state;
   ui::MainWindow window(state);
-  std::ignore = StartUp(state, window, 0x0409);
+  StartUp(state, window, 0x0409);
   // The transfer is measured, not the kept copy, and a benchmark writes nothing into the home.
   state.edit.keepReads = false;
   ConnectProgrammer(state, window, "http://127.0.0.1:9/update.dat");

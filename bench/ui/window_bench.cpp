@@ -51,7 +51,7 @@ void StartUpUntilShown(benchmark::State& bench) {
   for (auto _ : bench) {
     AppState state;
     ui::MainWindow window(state);
-    std::ignore = StartUp(state, window, 0x0409);
+    StartUp(state, window, 0x0409);
     window.fitToContents();
     window.show();
     AnswerTheNextMessageBox();
@@ -69,7 +69,7 @@ void WidgetScrollStep(benchmark::State& bench) {
   Emulate("devices=programmer");
   AppState state;
   ui::MainWindow window(state);
-  std::ignore = StartUp(state, window, 0x0409);
+  StartUp(state, window, 0x0409);
   ConnectProgrammer(state, window, kNoUpdateServer);
   window.fitToContents();
   window.show();

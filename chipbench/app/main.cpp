@@ -39,7 +39,7 @@ int main(int argc, char* argv[]) {
   chipbench::AppState state;
   state.emulated = emulated;
   chipbench::ui::MainWindow window(state);
-  if (!chipbench::StartUp(state, window, language)) return 1;
+  chipbench::StartUp(state, window, language);
   window.fitToContents();
   window.show();
   if (arguments.size() == 2) {

@@ -110,20 +110,18 @@ std::optional<std::uint64_t> OpenRegularFile(const fs::path& path, std::ifstream
   return static_cast<std::uint64_t>(info.st_size);
 }
 
-LoadResult LoadBinaryFile(ChipBuffers& buffers, const fs::path& path) {
+LoadResult LoadBinaryFile(const fs::path& path, std::uint32_t capacity, ChipImage& into) {
   std::ifstream file;
   const std::optional<std::uint64_t> fileSize = OpenRegularFile(path, file);
   if (!fileSize) return LoadResult::CannotOpen;
-  const auto count =
-      static_cast<std::size_t>(std::min<std::uint64_t>(*fileSize, buffers.bufferCapacity));
+  const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(*fileSize, capacity));
   // Read aside first, so that a failed read leaves the image untouched.
-  std::unique_ptr<std::uint8_t[]> block(new (std::nothrow) std::uint8_t[count + 1]);
-  if (!block) return LoadResult::NoMemory;
-  file.read(reinterpret_cast<char*>(block.get()), static_cast<std::streamsize>(count));
+  ChipImage image;
+  if (!image.reserve(count)) return LoadResult::NoMemory;
+  image.erase(count);
+  file.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(count));
   if (static_cast<std::size_t>(file.gcount()) != count) return LoadResult::ReadFailed;
-
-  ResetBuffer(buffers);
-  if (count != 0) std::memcpy(buffers.buffer.get(), block.get(), count);
+  into = std::move(image);
   return LoadResult::Loaded;
 }
 
@@ -155,16 +153,15 @@ SaveResult WriteFileAtomically(const fs::path& path, std::span<const std::uint8_
   return SaveResult::Saved;
 }
 
-bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize, const fs::path& path) {
-  const std::size_t count = buffers.buffer ? std::min(chipSize, buffers.bufferCapacity) : 0;
-  const SaveResult result = WriteFileAtomically(path, {buffers.buffer.get(), count});
+bool WriteBinaryFile(ChipImage& image, std::uint32_t chipSize, const fs::path& path) {
+  // A chip larger than the image gets the erased bytes past its end.
+  if (!image.cover(chipSize)) return false;
+  const SaveResult result = WriteFileAtomically(path, {image.data(), chipSize});
   if (result == SaveResult::NotCreated) return false;
 
   // After a save the image beyond the chip reads as erased, so a larger chip selected later
   // shows 0xFF there.
-  if (buffers.buffer) {
-    std::fill(buffers.buffer.get() + count, buffers.buffer.get() + buffers.bufferCapacity, 0xFF);
-  }
+  image.truncate(chipSize);
   return result == SaveResult::Saved;
 }
 

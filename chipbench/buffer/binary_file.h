@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/buffer/chip_image.h"
 
 namespace chipbench {
 
@@ -31,10 +31,11 @@ enum class LoadResult : std::uint8_t {
 [[nodiscard]] std::optional<std::uint64_t> OpenRegularFile(const std::filesystem::path& path,
                                                            std::ifstream& file);
 
-// Loads a file into `buffer`: the first bufferCapacity bytes become 0xFF, then the file's bytes
-// go in from address 0. Only what fits is read; the rest of a longer file is dropped. On any
-// failure `buffer` is unchanged.
-[[nodiscard]] LoadResult LoadBinaryFile(ChipBuffers& buffers, const std::filesystem::path& path);
+// Loads a file into a new image that replaces `into`: the file's bytes from address 0, every
+// byte after them erased. Only the first `capacity` bytes are read; the rest of a longer file is
+// dropped. On any failure `into` is unchanged.
+[[nodiscard]] LoadResult LoadBinaryFile(const std::filesystem::path& path, std::uint32_t capacity,
+                                        ChipImage& into);
 
 enum class SaveResult : std::uint8_t {
   Saved,
@@ -49,12 +50,12 @@ enum class SaveResult : std::uint8_t {
 [[nodiscard]] SaveResult WriteFileAtomically(const std::filesystem::path& path,
                                              std::span<const std::uint8_t> bytes);
 
-// Writes the first chipSize bytes of `buffer` to a file; through a symbolic link, to the file it
-// names, created if need be. An existing file is replaced only by a complete new one: a failed
-// save leaves it as it was. Once the write has been attempted, the bytes of `buffer` from
-// chipSize up to the capacity are 0xFF; if the file cannot be created, `buffer` is unchanged.
-// True when the file holds all chipSize bytes.
-[[nodiscard]] bool WriteBinaryFile(ChipBuffers& buffers, std::uint32_t chipSize,
+// Writes the first chipSize bytes of `image` to a file; through a
+// symbolic link, to the file it names, created if need be. An existing file is replaced only by
+// a complete new one: a failed save leaves it as it was. Once the write has been attempted, the
+// image's bytes from chipSize on read as 0xFF; if the file cannot be created, `image` is
+// unchanged. True when the file holds all chipSize bytes.
+[[nodiscard]] bool WriteBinaryFile(ChipImage& image, std::uint32_t chipSize,
                                    const std::filesystem::path& path);
 
 // The file label text for a path (UTF-8): the whole path up to 35 characters, otherwise a

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "chipbench/buffer/crc16.h"
 #include "chipbench/buffer/crc16_edit.h"
@@ -16,31 +17,35 @@ constexpr std::uint32_t kIncrementalCrcLimit = 256;
 
 }  // namespace
 
-StepChange EditHistory::replaceRange(std::uint8_t* image, std::uint32_t start,
+StepChange EditHistory::replaceRange(ChipImage& image, std::uint32_t start,
                                      std::span<const std::uint8_t> bytes) {
-  std::vector<std::uint8_t> before(image + start, image + start + bytes.size());
-  std::copy(bytes.begin(), bytes.end(), image + start);
-  return record(image, start, std::move(before), StepKind::Range);
+  std::uint8_t* at = image.data() + start;
+  std::vector<std::uint8_t> before(at, at + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), at);
+  return record(image, start, std::move(before));
 }
 
-StepChange EditHistory::changeRange(std::uint8_t* image, std::uint32_t start, std::uint32_t length,
+StepChange EditHistory::changeRange(ChipImage& image, std::uint32_t start, std::uint32_t length,
                                     const std::function<void()>& change) {
-  std::vector<std::uint8_t> before(image + start, image + start + length);
+  const std::uint8_t* at = image.data() + start;
+  std::vector<std::uint8_t> before(at, at + length);
   change();
-  return record(image, start, std::move(before), StepKind::Range);
+  return record(image, start, std::move(before));
 }
 
-StepChange EditHistory::changeImage(std::uint8_t* image, std::uint32_t length,
-                                    const std::function<void()>& change) {
-  std::vector<std::uint8_t> before(image, image + length);
-  change();
-  return record(image, 0, std::move(before), StepKind::WholeImage);
-}
-
-StepChange EditHistory::record(std::uint8_t* image, std::uint32_t start,
-                               std::vector<std::uint8_t> before, StepKind kind) {
+StepChange EditHistory::replaceImage(ChipImage& image, ChipImage fresh) {
+  std::swap(image, fresh);
+  const ChangedRange changed = RangeThatDiffers(image, fresh);
   overBound_ = {};
-  const std::uint8_t* now = image + start;
+  if (changed.empty()) return {};
+  return push(Step{changed.start, changed.end - changed.start, StepKind::WholeImage, {},
+                   std::move(fresh)});
+}
+
+StepChange EditHistory::record(const ChipImage& image, std::uint32_t start,
+                               std::vector<std::uint8_t> before) {
+  overBound_ = {};
+  const std::uint8_t* now = image.data() + start;
   const auto first = std::mismatch(before.begin(), before.end(), now).first;
   if (first == before.end()) return {};
   const auto last =
@@ -53,20 +58,24 @@ StepChange EditHistory::record(std::uint8_t* image, std::uint32_t start,
   } else {
     before.shrink_to_fit();
   }
+  const auto length = static_cast<std::uint32_t>(before.size());
+  return push(Step{start + offset, length, StepKind::Range, std::move(before), {}});
+}
 
-  for (std::size_t i = next_; i < steps_.size(); ++i) kept_ -= steps_[i].bytes.size();
+StepChange EditHistory::push(Step step) {
+  for (std::size_t i = next_; i < steps_.size(); ++i) kept_ -= steps_[i].kept();
   steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(next_), steps_.end());
-  kept_ += before.size();
-  steps_.push_back(Step{start + offset, kind, std::move(before)});
+  kept_ += step.kept();
+  steps_.push_back(std::move(step));
   while (kept_ > bound_ && steps_.size() > 1) {
-    kept_ -= steps_.front().bytes.size();
+    kept_ -= steps_.front().kept();
     steps_.pop_front();
   }
-  const StepChange change{steps_.back().start,
-                          static_cast<std::uint32_t>(steps_.back().bytes.size()), kind,
-                          steps_.back().bytes};
+  const Step& last = steps_.back();
+  const StepChange change{last.start, last.length, last.kind, last.bytes};
   if (kept_ > bound_) {
-    // Alone over the bound: it happened but cannot be undone. Its bytes stay for the caller.
+    // Alone over the bound: it happened but cannot be undone. A range's bytes stay for the
+    // caller.
     overBound_ = std::move(steps_.back().bytes);
     steps_.clear();
     kept_ = 0;
@@ -75,17 +84,29 @@ StepChange EditHistory::record(std::uint8_t* image, std::uint32_t start,
   return change;
 }
 
-StepChange EditHistory::exchange(std::uint8_t* image, Step& step) {
-  std::swap_ranges(step.bytes.begin(), step.bytes.end(), image + step.start);
-  return {step.start, static_cast<std::uint32_t>(step.bytes.size()), step.kind, step.bytes};
+StepChange EditHistory::exchange(ChipImage& image, Step& step) {
+  if (step.kind == StepKind::WholeImage) {
+    kept_ -= step.image.room();
+    const bool covered = step.image.cover(image.size());
+    kept_ += step.image.room();
+    if (!covered) throw std::bad_alloc();
+    kept_ -= step.image.room();
+    std::swap(image, step.image);
+    kept_ += step.image.room();
+    return {step.start, step.length, step.kind, {}};
+  }
+  // A save since may have let the image's end read as erased again.
+  if (!image.cover(step.start + step.length)) throw std::bad_alloc();
+  std::swap_ranges(step.bytes.begin(), step.bytes.end(), image.data() + step.start);
+  return {step.start, step.length, step.kind, step.bytes};
 }
 
-StepChange EditHistory::undo(std::uint8_t* image) {
+StepChange EditHistory::undo(ChipImage& image) {
   if (!canUndo()) return {};
   return exchange(image, steps_[--next_]);
 }
 
-StepChange EditHistory::redo(std::uint8_t* image) {
+StepChange EditHistory::redo(ChipImage& image) {
   if (!canRedo()) return {};
   return exchange(image, steps_[next_++]);
 }
@@ -102,14 +123,19 @@ std::size_t EditHistory::footprint() const {
   // A deque allocates its elements in chunks; count the slots in use and one spare chunk.
   total += (steps_.size() + 16) * sizeof(Step);
   // Each kept range is one allocation: its bytes plus the allocator's bookkeeping.
-  for (const Step& step : steps_) total += (step.bytes.capacity() + 8 + 15) / 16 * 16 + 16;
+  for (const Step& step : steps_) {
+    total += (step.bytes.capacity() + 8 + 15) / 16 * 16 + 16;
+    if (step.image.data() != nullptr) total += step.image.room() + 1;
+  }
   return total;
 }
 
 std::uint16_t Crc16AfterChange(std::uint16_t crc, const std::uint8_t* image, std::uint32_t length,
                                const StepChange& change) {
   if (!change.changed()) return crc;
-  if (change.length > kIncrementalCrcLimit) return Crc16(image, length);
+  if (change.kind == StepKind::WholeImage || change.length > kIncrementalCrcLimit) {
+    return Crc16(image, length);
+  }
   for (std::uint32_t i = 0; i < change.length; ++i) {
     const std::uint32_t address = change.start + i;
     if (change.before[i] != image[address])

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Undo and redo of the buffer's changes. A step keeps only the bytes of the range it changed
-// (trimmed to the first and last byte that really changed), so a cell edit costs a byte and a
-// whole image (Open, Read, Swap) costs the image. Undo and redo exchange the kept bytes with
-// the image, so one copy serves both directions.
+// Undo and redo of the buffer's changes. A range step keeps only the bytes of the range it
+// changed (trimmed to the first and last byte that really changed), so a cell edit costs a
+// byte; undo and redo exchange the kept bytes with the image, so one copy serves both
+// directions. A whole-image step (Open, Read, Swap) keeps the image it replaced, as it was, and
+// undo and redo exchange the two images: nothing is copied on the way.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +13,15 @@
 #include <span>
 #include <vector>
 
+#include "chipbench/buffer/chip_image.h"
+
 namespace chipbench {
 
 enum class StepKind : std::uint8_t { Range, WholeImage };
 
-// What a record, undo or redo did to the image: the bytes [start, start + length) changed, and
-// `before` holds what they were. `before` stays valid until the history is used again.
+// What a record, undo or redo did to the image: the bytes [start, start + length) changed. For a
+// range, `before` holds what they were, valid until the history is used again; a whole image
+// has no `before`.
 struct StepChange {
   std::uint32_t start = 0;
   std::uint32_t length = 0;  // 0: nothing changed, nothing was recorded
@@ -34,24 +38,26 @@ class EditHistory {
   // than the whole bound is applied but cannot be undone.
   explicit EditHistory(std::size_t bound = kDefaultBound) : bound_(bound) {}
 
-  // Writes `bytes` at `start` (a cell edit, a pasted range) as one step.
-  StepChange replaceRange(std::uint8_t* image, std::uint32_t start,
+  // Writes `bytes` at `start` (a cell edit, a pasted range) as one step. The range lies within
+  // the image.
+  StepChange replaceRange(ChipImage& image, std::uint32_t start,
                           std::span<const std::uint8_t> bytes);
 
   // Runs `change`, which may alter only image[start, start + length), as one step (Fill).
-  StepChange changeRange(std::uint8_t* image, std::uint32_t start, std::uint32_t length,
+  StepChange changeRange(ChipImage& image, std::uint32_t start, std::uint32_t length,
                          const std::function<void()>& change);
 
-  // Runs `change`, which may alter any of the first `length` bytes, as one whole-image step
-  // (Open, Read, Swap).
-  StepChange changeImage(std::uint8_t* image, std::uint32_t length,
-                         const std::function<void()>& change);
+  // `fresh` becomes the image as one whole-image step (Open, Read, Swap). Equal images (bytes
+  // past a size count as erased) make no step.
+  StepChange replaceImage(ChipImage& image, ChipImage fresh);
 
   [[nodiscard]] bool canUndo() const { return next_ > 0; }
   [[nodiscard]] bool canRedo() const { return next_ < steps_.size(); }
-  // Nothing happens (an empty change) when there is nothing to undo or redo.
-  StepChange undo(std::uint8_t* image);
-  StepChange redo(std::uint8_t* image);
+  // Nothing happens (an empty change) when there is nothing to undo or redo. An image brought
+  // back is first grown to the size of the one it replaces (a larger chip may have been chosen
+  // since), which throws std::bad_alloc when memory is short.
+  StepChange undo(ChipImage& image);
+  StepChange redo(ChipImage& image);
 
   // For a new chip or a new buffer size, where the kept ranges no longer fit.
   void clear();
@@ -62,14 +68,17 @@ class EditHistory {
 
  private:
   struct Step {
-    std::uint32_t start;
-    StepKind kind;
-    std::vector<std::uint8_t> bytes;  // the other side of the range from the image's
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+    StepKind kind = StepKind::Range;
+    std::vector<std::uint8_t> bytes;  // a range: the other side of it from the image's
+    ChipImage image;                  // a whole image: the other one
+    [[nodiscard]] std::size_t kept() const { return bytes.size() + image.room(); }
   };
 
-  StepChange record(std::uint8_t* image, std::uint32_t start, std::vector<std::uint8_t> before,
-                    StepKind kind);
-  StepChange exchange(std::uint8_t* image, Step& step);
+  StepChange record(const ChipImage& image, std::uint32_t start, std::vector<std::uint8_t> before);
+  StepChange push(Step step);
+  StepChange exchange(ChipImage& image, Step& step);
 
   std::size_t bound_;
   std::size_t kept_ = 0;

@@ -9,6 +9,10 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
+std::uint8_t ByteAt(std::span<const std::uint8_t> image, std::uint64_t address) {
+  return address < image.size() ? image[address] : 0xFF;
+}
+
 }  // namespace
 
 std::string_view HexRow::cell(int column) const {
@@ -23,8 +27,8 @@ std::array<char, 2> ByteText(std::uint8_t byte) {
   return {kDigits[byte >> 4], kDigits[byte & 0x0F]};
 }
 
-std::size_t BuildHexRows(const std::uint8_t* image, std::uint32_t chipSize, std::uint32_t topRow,
-                         HexRows& rows) {
+std::size_t BuildHexRows(std::span<const std::uint8_t> image, std::uint32_t chipSize,
+                         std::uint32_t topRow, HexRows& rows) {
   std::size_t built = 0;
   for (; built < rows.size(); ++built) {
     const std::uint64_t address = (std::uint64_t{topRow} + built) * kBytesPerRow;
@@ -35,18 +39,18 @@ std::size_t BuildHexRows(const std::uint8_t* image, std::uint32_t chipSize, std:
     }
     row.count =
         static_cast<std::uint8_t>(std::min<std::uint64_t>(kBytesPerRow, chipSize - address));
-    const std::uint8_t* bytes = image + address;
     for (std::size_t i = 0; i < row.count; ++i) {
-      row.bytes[i] = ByteText(bytes[i]);
-      row.characters[i] = ByteCharacter(bytes[i]);
+      const std::uint8_t byte = ByteAt(image, address + i);
+      row.bytes[i] = ByteText(byte);
+      row.characters[i] = ByteCharacter(byte);
     }
   }
   return built;
 }
 
-void RebuildCharacters(const std::uint8_t* image, std::uint32_t rowAddress, HexRow& row) {
+void RebuildCharacters(std::span<const std::uint8_t> image, std::uint32_t rowAddress, HexRow& row) {
   for (std::size_t i = 0; i < row.count; ++i)
-    row.characters[i] = ByteCharacter(image[rowAddress + i]);
+    row.characters[i] = ByteCharacter(ByteAt(image, rowAddress + i));
 }
 
 std::uint32_t NextTopRow(std::uint32_t topRow, std::uint32_t rowCount, ScrollRequest request,

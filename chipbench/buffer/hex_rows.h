@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace chipbench {
@@ -48,12 +49,13 @@ using HexRows = std::array<HexRow, kVisibleRows>;
   return rowCount > kVisibleRows ? rowCount - kVisibleRows : 0;
 }
 
-// Builds the rows from `topRow` on that lie below chipSize, at most 19; returns how many.
-std::size_t BuildHexRows(const std::uint8_t* image, std::uint32_t chipSize, std::uint32_t topRow,
-                         HexRows& rows);
+// Builds the rows from `topRow` on that lie below chipSize, at most 19; returns how many. Bytes
+// past the end of `image` show as erased (0xFF), as an image that has not grown to the chip yet.
+std::size_t BuildHexRows(std::span<const std::uint8_t> image, std::uint32_t chipSize,
+                         std::uint32_t topRow, HexRows& rows);
 
 // Rebuilds only the character cell of a row after one of its bytes changed.
-void RebuildCharacters(const std::uint8_t* image, std::uint32_t rowAddress, HexRow& row);
+void RebuildCharacters(std::span<const std::uint8_t> image, std::uint32_t rowAddress, HexRow& row);
 
 // The scroll requests of the vertical scroll bar and the wheel; 8 and above (the redraw
 // request 20 among them) keep the top row.

@@ -140,9 +140,9 @@ Json Difference(const Session& session, Command command) {
   Json difference;
   difference["address"] = std::int64_t{c.firstAddress};
   if (command != Command::Blank) {
-    difference["file_byte"] = std::int64_t{session.buffers.buffer[c.firstAddress]};
+    difference["file_byte"] = std::int64_t{session.buffers.buffer.at(c.firstAddress)};
   }
-  difference["chip_byte"] = std::int64_t{session.buffers.verifyBuffer[c.firstAddress]};
+  difference["chip_byte"] = std::int64_t{session.buffers.verifyBuffer.at(c.firstAddress)};
   difference["count"] = std::int64_t{c.differing};
   return difference;
 }
@@ -169,7 +169,7 @@ class DeviceRun {
  private:
   std::optional<Outcome> connect();
   std::optional<Outcome> detect();
-  std::optional<Outcome> loadInto(const LoadedImage& image);
+  std::optional<Outcome> loadInto(LoadedImage image);
   // The outcome a code stands for, with the last message told.
   Outcome told(ExitCode code) const;
   Outcome finish(Outcome outcome);
@@ -189,12 +189,6 @@ Outcome DeviceRun::told(ExitCode code) const {
 }
 
 std::optional<Outcome> DeviceRun::connect() {
-  auto buffers = AllocateBuffers(maxChipSize());
-  if (!buffers) {
-    dialogue_.tell(CatalogMessage(TextKey::MSG_NO_MEMORY));
-    return told(ExitCode::Usage);
-  }
-  session_.buffers = std::move(*buffers);
   session_.programmer.socketPosition = arguments_.socket == 'B' ? 'B' : 'A';
   // Scripts and production runs never check for updates.
   std::optional<DiscoveryMessage> said;
@@ -220,7 +214,8 @@ std::optional<Outcome> DeviceRun::detect() {
   return outcome;
 }
 
-std::optional<Outcome> DeviceRun::loadInto(const LoadedImage& image) {
+// The file's bytes become the buffer; its own copy goes before the chip's image is read back.
+std::optional<Outcome> DeviceRun::loadInto(LoadedImage image) {
   const std::uint32_t size = session_.chip.chipSize;
   if (image.data.size() > size) {
     Outcome outcome =
@@ -233,9 +228,9 @@ std::optional<Outcome> DeviceRun::loadInto(const LoadedImage& image) {
     console_.err << arguments_.file << ": " << image.data.size() << " of " << size
                  << " bytes; the rest is taken as 0xFF\n";
   }
-  ResetBuffer(session_.buffers);
+  session_.buffers.buffer.erase(size);
   if (!image.data.empty())
-    std::memcpy(session_.buffers.buffer.get(), image.data.data(), image.data.size());
+    std::memcpy(session_.buffers.buffer.data(), image.data.data(), image.data.size());
   return std::nullopt;
 }
 
@@ -298,12 +293,13 @@ Outcome DeviceRun::run() {
       return finish({});
     }
     console_.err << "chip: " << name << '\n';
-  } else {
-    session_.selectChip(*chip);
+  } else if (!session_.selectChip(*chip)) {
+    dialogue_.tell(CatalogMessage(TextKey::MSG_NO_MEMORY));
+    return told(ExitCode::Usage);
   }
   dialogue_.setProgressBytes(session_.chip.chipSize);
   if (command == Command::Write || command == Command::Verify) {
-    if (auto refused = loadInto(image)) return finish(*refused);
+    if (auto refused = loadInto(std::move(image))) return finish(*refused);
   }
 
   const OperationOutcome done =
@@ -312,7 +308,7 @@ Outcome DeviceRun::run() {
   if (outcome.code == ExitCode::CheckFailed) {
     outcome.fields["difference"] = Difference(session_, command);
   }
-  const std::span<const std::uint8_t> read(session_.buffers.buffer.get(), session_.chip.chipSize);
+  const std::span<const std::uint8_t> read = session_.buffers.buffer.bytes();
   if (command == Command::Read && outcome.code == ExitCode::Success) {
     // Kept before the user's file is written: when that fails, the copy is what is left.
     KeepReadCopy(displayName(chipAt({session_.chip.family, session_.chip.position})), read,

@@ -15,6 +15,7 @@ ExitCode ExitCodeFor(const OperationOutcome& outcome, bool differs) {
 
 ExitCode ExitCodeFor(const DetectOutcome& outcome) {
   if (outcome.refused) return ExitCode::Refused;
+  if (outcome.noMemory) return ExitCode::Usage;
   if (outcome.error) return ExitCode::Communication;
   return outcome.found ? ExitCode::Success : ExitCode::CheckFailed;
 }

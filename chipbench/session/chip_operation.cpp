@@ -53,10 +53,8 @@ std::optional<LinkError> ReadBackPass(Session& session, const OperationHooks& ho
 std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Operation operation) {
   switch (operation) {
     case Operation::Read:
-      ResetBuffer(session.buffers);
       hooks.pass(TextKey::PROGRESS_READ);
       if (const auto error = ReadChip(session, Progress(hooks))) {
-        ResetBuffer(session.buffers);
         return Failed(session, hooks, *error);
       }
       hooks.tell(CatalogMessage(TextKey::MSG_READ_DONE));
@@ -116,7 +114,7 @@ DetectOutcome RunDetect(Session& session, const OperationHooks& hooks) {
   session.forgetChip();
   if (const auto error = ReadJedecStep(session)) {
     hooks.tell(LinkErrorMessage(*error));
-    ResetBuffer(session.buffers);
+    session.buffers.buffer.truncate(0);
     outcome.error = error;
     return outcome;
   }
@@ -124,14 +122,18 @@ DetectOutcome RunDetect(Session& session, const OperationHooks& hooks) {
   if (!outcome.found) {
     if (const auto error = ReadShortIdStep(session)) {
       hooks.tell(LinkErrorMessage(*error));
-      ResetBuffer(session.buffers);
+      session.buffers.buffer.truncate(0);
       outcome.error = error;
       return outcome;
     }
     outcome.found = ChipByShortId(session);
   }
   if (outcome.found) {
-    session.selectChip(*outcome.found);
+    if (!session.selectChip(*outcome.found)) {
+      hooks.tell(CatalogMessage(TextKey::MSG_NO_MEMORY));
+      outcome.noMemory = true;
+      outcome.found.reset();
+    }
   } else {
     hooks.tell(ChipNotDetectedBox(session));
   }

@@ -107,16 +107,19 @@ std::optional<ChipLocation> ChipByShortId(const Session& session) {
 }
 
 std::optional<LinkError> ReadChip(Session& session, ProgressSink& progress) {
-  if (readChip(session.programmer.deviceHandle, session.target(), session.buffers.buffer.get(),
-               progress) == 0) {
+  ChipImage& image = session.buffers.buffer;
+  image.erase(session.chip.chipSize);
+  if (readChip(session.programmer.deviceHandle, session.target(), image.data(), progress) == 0) {
     return std::nullopt;
   }
+  image.erase(session.chip.chipSize);
   return LinkError::ReadFailed;
 }
 
 std::optional<LinkError> ProgramChip(Session& session, ProgressSink& progress) {
+  session.coverChip();  // bytes past the image's end are erased ones
   const unsigned result = programChip(session.programmer.deviceHandle, session.target(),
-                                      session.buffers.buffer.get(), progress);
+                                      session.buffers.buffer.data(), progress);
   if (result == 0) return std::nullopt;
   return ProgramFailure(result);
 }
@@ -129,21 +132,22 @@ std::optional<LinkError> EraseChip(Session& session, ProgressSink& progress) {
 
 std::optional<LinkError> ReadBackChip(Session& session, ReadBack kind, ProgressSink& progress) {
   const std::uint32_t size = session.chip.chipSize;
-  std::uint8_t* chip = session.buffers.verifyBuffer.get();
-  std::fill_n(chip, size, 0xFF);
+  session.buffers.verifyBuffer.erase(size);
+  session.coverChip();
+  std::uint8_t* chip = session.buffers.verifyBuffer.data();
   session.comparison = {};
   if (readChip(session.programmer.deviceHandle, session.target(), chip, progress) != 0) {
     return LinkError::ReadFailed;
   }
   session.comparison = kind == ReadBack::BlankCheck
                            ? CompareWithErased(chip, size)
-                           : CompareImages(session.buffers.buffer.get(), chip, size);
+                           : CompareImages(session.buffers.buffer.data(), chip, size);
   return std::nullopt;
 }
 
 Message ReadBackMessage(const Session& session, ReadBack kind) {
   const Comparison& comparison = session.comparison;
-  const std::uint8_t* chip = session.buffers.verifyBuffer.get();
+  const std::uint8_t* chip = session.buffers.verifyBuffer.data();
   TextKey passed = TextKey::MSG_DATA_IDENTICAL;
   TextKey failed = TextKey::MSG_DATA_DIFFERENT;
   if (kind == ReadBack::VerifyAfterProgram) {
@@ -157,7 +161,7 @@ Message ReadBackMessage(const Session& session, ReadBack kind) {
   Message message = CatalogMessage(failed);
   message.details = kind == ReadBack::BlankCheck
                         ? NotErasedDetails(comparison, chip)
-                        : DifferenceDetails(comparison, session.buffers.buffer.get(), chip);
+                        : DifferenceDetails(comparison, session.buffers.buffer.data(), chip);
   return message;
 }
 

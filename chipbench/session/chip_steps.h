@@ -36,7 +36,8 @@ namespace chipbench {
 [[nodiscard]] std::optional<ChipLocation> ChipByJedec(const Session& session);
 [[nodiscard]] std::optional<ChipLocation> ChipByShortId(const Session& session);
 
-// The whole chip into the buffer.
+// The whole chip into the buffer, which becomes the chip's size and has room for it (selecting
+// the chip made it); erased when the read fails.
 [[nodiscard]] std::optional<LinkError> ReadChip(Session& session, ProgressSink& progress);
 // The buffer into the whole chip.
 [[nodiscard]] std::optional<LinkError> ProgramChip(Session& session, ProgressSink& progress);
@@ -48,7 +49,8 @@ enum class ReadBack : std::uint8_t {
   VerifyAfterProgram,  // with the buffer, after Program
   BlankCheck,          // with the erased image
 };
-// Reads the chip back and leaves what it found in `session.comparison`.
+// Reads the chip back into the verify buffer, which has room for it, and leaves what it found
+// in `session.comparison`.
 [[nodiscard]] std::optional<LinkError> ReadBackChip(Session& session, ReadBack kind,
                                                     ProgressSink& progress);
 // What a read-back pass that ended says: passed or failed, with where the chip differs.

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <tuple>
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/image_comparison.h"
@@ -37,9 +38,13 @@ struct Session {
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;
 
-  // The chip's record becomes the selected chip; a location outside the catalogue changes
-  // nothing.
-  void selectChip(ChipLocation at);
+  // The chip's record becomes the selected chip, and both images make room for it without
+  // touching it, so a command that never looks at an image costs no memory for it. A location
+  // outside the catalogue changes nothing. False, with no chip selected, when memory is short.
+  [[nodiscard]] bool selectChip(ChipLocation at);
+  // The buffer grows to the chip's size, new bytes erased, for a front end that shows it; the
+  // room is there since the chip was selected.
+  void coverChip() { std::ignore = buffers.buffer.cover(chip.chipSize); }
   // No chip is selected.
   void forgetChip() {
     chip.family = 0;

@@ -64,12 +64,11 @@ class BinaryFileTest : public ::testing::Test {
     folder_ = pattern;
     // Open to everyone, so that a child that dropped root can still reach its files.
     fs::permissions(folder_, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-    std::optional<ChipBuffers> buffers = AllocateBuffers(kCapacity);
-    ASSERT_TRUE(buffers.has_value());
-    buffers_ = std::move(*buffers);
     // A used image, so that every change made by a load or a save shows.
     before_ = testing::RandomBytes(kCapacity, 10);
-    std::copy(before_.begin(), before_.end(), buffers_.buffer.get());
+    std::optional<ChipImage> image = ChipImage::CopyOf(before_);
+    ASSERT_TRUE(image.has_value());
+    image_ = std::move(*image);
   }
 
   void TearDown() override {
@@ -81,8 +80,11 @@ class BinaryFileTest : public ::testing::Test {
     fs::remove_all(folder_, ignored);
   }
 
+  // The first `count` bytes as the image shows them, erased past its size.
   [[nodiscard]] Bytes Image(std::size_t count = kCapacity) const {
-    return {buffers_.buffer.get(), buffers_.buffer.get() + count};
+    Bytes shown(count);
+    for (std::size_t a = 0; a < count; ++a) shown[a] = image_.at(static_cast<std::uint32_t>(a));
+    return shown;
   }
 
   // File names in the folder; a failed save must leave no temporary file behind.
@@ -96,7 +98,7 @@ class BinaryFileTest : public ::testing::Test {
   }
 
   fs::path folder_;
-  ChipBuffers buffers_;
+  ChipImage image_;
   Bytes before_;
 };
 
@@ -104,12 +106,12 @@ TEST_F(BinaryFileTest, ShortFileIntoSmallChipThenSaveWritesTheChipSize) {
   const Bytes file = testing::RandomBytes(100, 11);
   WriteFile(folder_ / "short.bin", file);
 
-  ASSERT_EQ(LoadBinaryFile(buffers_, folder_ / "short.bin"), LoadResult::Loaded);
+  ASSERT_EQ(LoadBinaryFile(folder_ / "short.bin", kCapacity, image_), LoadResult::Loaded);
   Bytes expected(kCapacity, 0xFF);
   std::copy(file.begin(), file.end(), expected.begin());
   EXPECT_EQ(Image(), expected);
 
-  ASSERT_TRUE(WriteBinaryFile(buffers_, k24C01, folder_ / "saved.bin"));
+  ASSERT_TRUE(WriteBinaryFile(image_, k24C01, folder_ / "saved.bin"));
   Bytes saved = file;
   saved.resize(k24C01, 0xFF);
   EXPECT_EQ(ReadFile(folder_ / "saved.bin"), saved);
@@ -119,21 +121,21 @@ TEST_F(BinaryFileTest, LargeFileLoadsWholeAndSavingASmallChipErasesTheRest) {
   const Bytes file = testing::RandomBytes(1048576, 12);
   WriteFile(folder_ / "flash.bin", file);
 
-  ASSERT_EQ(LoadBinaryFile(buffers_, folder_ / "flash.bin"), LoadResult::Loaded);
+  ASSERT_EQ(LoadBinaryFile(folder_ / "flash.bin", kCapacity, image_), LoadResult::Loaded);
   // A 1 MiB chip selected after the 24C01 shows the whole file.
   EXPECT_EQ(Image(file.size()), file);
 
-  ASSERT_TRUE(WriteBinaryFile(buffers_, k24C01, folder_ / "small.bin"));
+  ASSERT_TRUE(WriteBinaryFile(image_, k24C01, folder_ / "small.bin"));
   EXPECT_EQ(ReadFile(folder_ / "small.bin"), Bytes(file.begin(), file.begin() + k24C01));
   Bytes expected(kCapacity, 0xFF);
   std::copy_n(file.begin(), k24C01, expected.begin());
   EXPECT_EQ(Image(), expected);
-  EXPECT_EQ(buffers_.buffer[kCapacity], 0);
+  EXPECT_EQ(image_[image_.size()], 0);
 }
 
 TEST_F(BinaryFileTest, EmptyFileLoadsAsErased) {
   WriteFile(folder_ / "empty.bin", {});
-  ASSERT_EQ(LoadBinaryFile(buffers_, folder_ / "empty.bin"), LoadResult::Loaded);
+  ASSERT_EQ(LoadBinaryFile(folder_ / "empty.bin", kCapacity, image_), LoadResult::Loaded);
   EXPECT_EQ(Image(), Bytes(kCapacity, 0xFF));
 }
 
@@ -146,9 +148,9 @@ TEST_F(BinaryFileTest, FileOf4GibibytesLoadsItsFirstBytesInsteadOfWrapping) {
   fs::resize_file(path, (std::uintmax_t{1} << 32) + 7, error);
   if (error) GTEST_SKIP() << "no sparse 4 GiB file here: " << error.message();
 
-  ASSERT_EQ(LoadBinaryFile(buffers_, path), LoadResult::Loaded);
+  ASSERT_EQ(LoadBinaryFile(path, kCapacity, image_), LoadResult::Loaded);
   EXPECT_EQ(Image(), head);
-  EXPECT_EQ(buffers_.buffer[kCapacity], 0);
+  EXPECT_EQ(image_[image_.size()], 0);
 }
 
 TEST_F(BinaryFileTest, FailedLoadsLeaveTheBufferAndSayTheFileIsInvalid) {
@@ -158,10 +160,10 @@ TEST_F(BinaryFileTest, FailedLoadsLeaveTheBufferAndSayTheFileIsInvalid) {
   ASSERT_EQ(::mkfifo((folder_ / "fifo.bin").c_str(), 0666), 0);
 
   for (const char* name : {"missing.bin", "folder.bin", "fifo.bin"}) {
-    EXPECT_EQ(LoadBinaryFile(buffers_, folder_ / name), LoadResult::CannotOpen) << name;
+    EXPECT_EQ(LoadBinaryFile(folder_ / name, kCapacity, image_), LoadResult::CannotOpen) << name;
   }
   ExpectInChild(Privileges::Drop, [&] {
-    return LoadBinaryFile(buffers_, folder_ / "locked.bin") == LoadResult::CannotOpen &&
+    return LoadBinaryFile(folder_ / "locked.bin", kCapacity, image_) == LoadResult::CannotOpen &&
            Image() == before_;
   });
   EXPECT_EQ(Image(), before_);
@@ -173,7 +175,7 @@ TEST_F(BinaryFileTest, SaveReplacesAnExistingFileKeepingItsPermissions) {
   WriteFile(path, testing::RandomBytes(1000, 15));
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
-  ASSERT_TRUE(WriteBinaryFile(buffers_, 256, path));
+  ASSERT_TRUE(WriteBinaryFile(image_, 256, path));
   EXPECT_EQ(ReadFile(path), Bytes(before_.begin(), before_.begin() + 256));
   EXPECT_EQ(fs::status(path).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -212,7 +214,7 @@ TEST_F(BinaryFileTest, SaveThroughSymbolicLinksWritesTheFileTheyName) {
     if (c.writtenExists) WriteFile(base / c.written, old);
     for (const Link& link : c.links) fs::create_symlink(link.to, base / link.at);
 
-    ASSERT_TRUE(WriteBinaryFile(buffers_, 256, base / c.saveAs));
+    ASSERT_TRUE(WriteBinaryFile(image_, 256, base / c.saveAs));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(base / c.written)));
     EXPECT_EQ(ReadFile(base / c.written), Bytes(before_.begin(), before_.begin() + 256));
     for (const Link& link : c.links) {
@@ -228,7 +230,7 @@ TEST_F(BinaryFileTest, SaveThroughSymbolicLinksWritesTheFileTheyName) {
 TEST_F(BinaryFileTest, SaveThroughALinkThatLeadsRoundInACircleFails) {
   fs::create_symlink("b.bin", folder_ / "a.bin");
   fs::create_symlink("a.bin", folder_ / "b.bin");
-  EXPECT_FALSE(WriteBinaryFile(buffers_, 256, folder_ / "a.bin"));
+  EXPECT_FALSE(WriteBinaryFile(image_, 256, folder_ / "a.bin"));
   EXPECT_TRUE(fs::is_symlink(folder_ / "a.bin"));
   EXPECT_EQ(Image(), before_);
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.bin", "b.bin"}));
@@ -237,7 +239,7 @@ TEST_F(BinaryFileTest, SaveThroughALinkThatLeadsRoundInACircleFails) {
 TEST_F(BinaryFileTest, SaveThatCannotCreateTheFileLeavesTheBuffer) {
   fs::create_directory(folder_ / "folder.bin");
   for (const fs::path& path : {folder_ / "folder.bin", folder_ / "missing" / "chip.bin"}) {
-    EXPECT_FALSE(WriteBinaryFile(buffers_, 256, path)) << path;
+    EXPECT_FALSE(WriteBinaryFile(image_, 256, path)) << path;
   }
   EXPECT_EQ(Image(), before_);
   EXPECT_EQ(Names(), std::vector<std::string>{"folder.bin"});
@@ -254,8 +256,8 @@ TEST_F(BinaryFileTest, SaveWithoutWritePermissionLeavesBufferAndFile) {
                                     fs::perms::others_read | fs::perms::others_exec);
 
   ExpectInChild(Privileges::Drop, [&] {
-    return !WriteBinaryFile(buffers_, 256, closedFolder / "chip.bin") &&
-           !WriteBinaryFile(buffers_, 256, folder_ / "read-only.bin") && Image() == before_ &&
+    return !WriteBinaryFile(image_, 256, closedFolder / "chip.bin") &&
+           !WriteBinaryFile(image_, 256, folder_ / "read-only.bin") && Image() == before_ &&
            ReadFile(folder_ / "read-only.bin") == existing && fs::is_empty(closedFolder);
   });
 }
@@ -270,7 +272,7 @@ TEST_F(BinaryFileTest, ShortWriteLeavesTheExistingFileAsItWas) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{64, 64};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
-    const bool saved = WriteBinaryFile(buffers_, 256, path);
+    const bool saved = WriteBinaryFile(image_, 256, path);
     Bytes expected = before_;
     std::fill(expected.begin() + 256, expected.end(), 0xFF);
     return !saved && ReadFile(path) == existing && Image() == expected &&

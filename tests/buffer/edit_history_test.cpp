@@ -28,19 +28,20 @@ struct Action {
   std::uint8_t value = 0;
 };
 
+ChipImage ImageOf(const std::vector<std::uint8_t>& bytes) {
+  std::optional<ChipImage> image = ChipImage::CopyOf(bytes);
+  if (!image) throw std::runtime_error("no memory for the test image");
+  return std::move(*image);
+}
+
 // The window's buffer with its CRC label kept up to date only through the returned changes.
 class EditedBuffer {
  public:
-  EditedBuffer() {
-    std::optional<ChipBuffers> buffers = AllocateBuffers(kChip);
-    if (!buffers) throw std::runtime_error("no memory for the test buffers");
-    buffers_ = std::move(*buffers);
-    const std::vector<std::uint8_t> start = testing::RandomBytes(kChip, 1);
-    std::copy(start.begin(), start.end(), image());
+  EditedBuffer() : image_(ImageOf(testing::RandomBytes(kChip, 1))) {
     crc_ = Crc16(image(), kChip);
   }
 
-  std::uint8_t* image() { return buffers_.buffer.get(); }
+  std::uint8_t* image() { return image_.data(); }
   std::vector<std::uint8_t> contents() { return {image(), image() + kChip}; }
   std::uint16_t crc() const { return crc_; }
 
@@ -49,32 +50,32 @@ class EditedBuffer {
     switch (a.op) {
       case Op::CellEdit: {
         const std::uint8_t value[] = {a.value};
-        change = history.replaceRange(image(), a.address, value);
+        change = history.replaceRange(image_, a.address, value);
         break;
       }
       case Op::Fill:
-        change = history.changeRange(image(), a.address, a.length, [&] {
-          FillRange(buffers_, a.address, a.address + a.length - 1, a.value);
+        change = history.changeRange(image_, a.address, a.length, [&] {
+          FillRange(image_, a.address, a.address + a.length - 1, a.value);
         });
         break;
       case Op::Paste:
-        change = history.replaceRange(image(), a.address, testing::RandomBytes(a.length, seed));
+        change = history.replaceRange(image_, a.address, testing::RandomBytes(a.length, seed));
         break;
       case Op::Open:
-      case Op::Read: {
-        const std::vector<std::uint8_t> loaded = testing::RandomBytes(kChip, seed);
-        change = history.changeImage(image(), kChip,
-                                     [&] { std::copy(loaded.begin(), loaded.end(), image()); });
+      case Op::Read:
+        change = history.replaceImage(image_, ImageOf(testing::RandomBytes(kChip, seed)));
+        break;
+      case Op::Swap: {
+        ChipImage swapped = ImageOf(contents());
+        SwapBytePairs(swapped, kChip);
+        change = history.replaceImage(image_, std::move(swapped));
         break;
       }
-      case Op::Swap:
-        change = history.changeImage(image(), kChip, [&] { SwapBytePairs(buffers_, kChip); });
-        break;
     }
     return track(change);
   }
-  StepChange undo() { return track(history.undo(image())); }
-  StepChange redo() { return track(history.redo(image())); }
+  StepChange undo() { return track(history.undo(image_)); }
+  StepChange redo() { return track(history.redo(image_)); }
 
   EditHistory history;
 
@@ -83,7 +84,7 @@ class EditedBuffer {
     crc_ = Crc16AfterChange(crc_, image(), kChip, change);
     return change;
   }
-  ChipBuffers buffers_;
+  ChipImage image_;
   std::uint16_t crc_ = 0;
 };
 
@@ -183,7 +184,8 @@ TEST(EditHistory, StepIsTrimmedToTheChangedBytes) {
   std::vector<std::uint8_t> paste(buffer.image() + 100, buffer.image() + 200);
   paste[10] ^= 1;
   paste[20] ^= 1;
-  const StepChange change = buffer.history.replaceRange(buffer.image(), 100, paste);
+  ChipImage image = ImageOf(buffer.contents());
+  const StepChange change = buffer.history.replaceRange(image, 100, paste);
   EXPECT_EQ(change.start, 110u);
   EXPECT_EQ(change.length, 11u);
   EXPECT_EQ(buffer.history.keptBytes(), 11u);
@@ -217,14 +219,49 @@ TEST(EditHistory, StepOverTheBoundHappensWithoutUndo) {
   EXPECT_EQ(buffer.crc(), Crc16Reference(buffer.image(), kChip));
 }
 
+// A whole image of another size comes back whole, and an image brought back is grown to the
+// one it replaces: a larger chip chosen since must find erased bytes, not the end of memory.
+TEST(EditHistory, WholeImagesOfOtherSizesComeBackWhole) {
+  const std::vector<std::uint8_t> large = testing::RandomBytes(3000, 3);
+  const std::vector<std::uint8_t> small = testing::RandomBytes(100, 4);
+  ChipImage image = ImageOf(large);
+  EditHistory history;
+  ASSERT_TRUE(history.replaceImage(image, ImageOf(small)).changed());
+  EXPECT_EQ(image.size(), 100U);
+  history.undo(image);
+  EXPECT_EQ(std::vector<std::uint8_t>(image.data(), image.data() + image.size()), large);
+
+  ChipImage grown = ImageOf(small);
+  ASSERT_TRUE(history.replaceImage(grown, ImageOf(large)).changed());
+  ASSERT_TRUE(grown.cover(8000));  // a larger chip chosen after the step
+  history.undo(grown);
+  ASSERT_GE(grown.size(), 8000U);
+  std::vector<std::uint8_t> expected = small;
+  expected.resize(8000, 0xFF);
+  EXPECT_EQ(std::vector<std::uint8_t>(grown.data(), grown.data() + 8000), expected);
+  EXPECT_EQ(grown[grown.size()], 0);
+}
+
+// Whole images are exchanged, not copied: a Read's step keeps the image it replaced.
+TEST(EditHistory, AWholeImageStepKeepsTheImageItReplaced) {
+  ChipImage image = ImageOf(testing::RandomBytes(kChip, 5));
+  const std::uint8_t* replaced = image.data();
+  EditHistory history;
+  history.replaceImage(image, ImageOf(testing::RandomBytes(kChip, 6)));
+  EXPECT_EQ(history.keptBytes(), kChip);
+  history.undo(image);
+  EXPECT_EQ(image.data(), replaced);
+}
+
 TEST(EditHistory, ThousandCellEditsOnTheLargestChipStayWellUnderAMegabyte) {
   constexpr std::uint32_t kLargest = 16777216;
-  std::vector<std::uint8_t> image(kLargest, 0xFF);
+  ChipImage image;
+  ASSERT_TRUE(image.cover(kLargest));
   EditHistory history;
   std::mt19937 random(2);
   for (int edit = 0; edit < 1000; ++edit) {
     const std::uint8_t value[] = {static_cast<std::uint8_t>(random() & 0x7F)};
-    history.replaceRange(image.data(), random() % kLargest, value);
+    history.replaceRange(image, random() % kLargest, value);
   }
   EXPECT_LT(history.footprint(), std::size_t{256} << 10);
 }

@@ -32,7 +32,7 @@ TEST(SelectionText, AcrossRowsMatchesTheView) {
   std::vector<std::uint8_t> image(64);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 7);
   HexRows rows;
-  BuildHexRows(image.data(), 64, 0, rows);
+  BuildHexRows(image, 64, 0, rows);
   const std::string characters = SelectionCharacters(image.data() + 10, 30);
   const std::string hex = SelectionHexText(image.data() + 10, 30);
   ASSERT_EQ(hex.size(), 30u * 3 - 1);

@@ -61,9 +61,8 @@ ChipLocation Find(std::string_view name) {
 struct Bench {
   explicit Bench(const std::string& setting, const char* chip)
       : backend(testsupport::installEmulator(setting)) {
-    session.buffers = std::move(*AllocateBuffers(maxChipSize()));
     discoverProgrammer(session.programmer, [](DiscoveryMessage, const IdentityReply&) {});
-    session.selectChip(Find(chip));
+    EXPECT_TRUE(session.selectChip(Find(chip)));
   }
   ~Bench() { std::ignore = d2xx::close(session.programmer.deviceHandle); }
 
@@ -190,7 +189,7 @@ TEST(ChipOperation, OutcomesAreTyped) {
       EXPECT_EQ(bench.backend.programmer(0)->memory(), before);
     }
     if (c.operation == Operation::Read && !c.error) {
-      EXPECT_TRUE(std::equal(before.begin(), before.end(), bench.session.buffers.buffer.get()));
+      EXPECT_TRUE(std::equal(before.begin(), before.end(), bench.session.buffers.buffer.data()));
     }
   }
 }

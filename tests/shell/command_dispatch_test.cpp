@@ -35,6 +35,7 @@ TEST(Commands, AboutShowsTheVersionInTheCurrentLanguage) {
 
 TEST(Commands, SwapExchangesThePairsOfTheChipOnly) {
   Shell shell;
+  shell.choose("24C04");  // the image stays 512 bytes long for the smaller chip
   shell.choose("24C02");
   for (std::uint32_t a = 0; a < 258; ++a) shell.image()[a] = static_cast<std::uint8_t>(a);
   OnCommand(shell.state, shell.ui, CommandId::Swap);

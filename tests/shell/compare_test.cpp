@@ -52,7 +52,7 @@ TEST(ReadBackDifferences, EveryDifferingByteIsMarkedAndTheFirstSelected) {
     shell.pattern();
     shell.command(c.command);
     const std::uint32_t size = shell.state.session.chip.chipSize;
-    const std::uint8_t* chip = shell.state.session.buffers.verifyBuffer.get();
+    const std::uint8_t* chip = shell.state.session.buffers.verifyBuffer.data();
     const std::vector<std::uint8_t> erased(size, 0xFF);
     const std::uint8_t* ours = c.with == ComparedWith::Erased ? erased.data() : shell.image();
     ASSERT_TRUE(shell.state.edit.marks && shell.state.edit.marks->differences);
@@ -119,8 +119,8 @@ TEST(ReadBackDifferences, UseChipDataIsOneUndoableStep) {
   shell.pattern();
   const std::vector<std::uint8_t> before(shell.image(), shell.image() + 256);
   shell.command(CommandId::Verify);
-  const std::vector<std::uint8_t> chip(shell.state.session.buffers.verifyBuffer.get(),
-                                       shell.state.session.buffers.verifyBuffer.get() + 256);
+  const std::vector<std::uint8_t> chip(shell.state.session.buffers.verifyBuffer.data(),
+                                       shell.state.session.buffers.verifyBuffer.data() + 256);
   OnCommand(shell.state, shell.ui, CommandId::UseChipData);
   EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), chip);
   EXPECT_FALSE(shell.state.edit.marks);  // the buffer changed

@@ -167,7 +167,7 @@ TEST(Detect, AFailingStepClearsTheBufferAndStaysUnknown) {
     shell.command(CommandId::Detect);
     EXPECT_EQ(shell.ui.messageTexts(),
               std::vector<std::string>{std::string("Incorrect communication ") + c.code});
-    EXPECT_EQ(shell.image()[0], 0xFF);
+    EXPECT_EQ(shell.state.session.buffers.buffer.at(0), 0xFF);
     EXPECT_EQ(shell.ui.comboSelection[ControlId::FamilyCombo], 0);
     EXPECT_EQ(shell.ui.text(ControlId::CrcValue), "0x0000");
     EXPECT_EQ(shell.state.opKind, OperationKind::OpNone);
@@ -306,7 +306,7 @@ TEST(UpdateCheck, RunsOnlyOnlineAndItsMessageReachesTheWindow) {
     AppState state;
     testsupport::RecordingPort ui;
     testsupport::installEmulator(devices);
-    ASSERT_TRUE(StartUp(state, ui, testsupport::kEnglishIdentifier));
+    StartUp(state, ui, testsupport::kEnglishIdentifier);
     ConnectProgrammer(state, ui, server.Url());
     ui.messages.clear();
     if (state.session.programmer.offline) {
@@ -329,7 +329,7 @@ TEST(ShutDown, ReleasesAWorkerThatWaitsForTheWindow) {
   AppState state;
   testsupport::RecordingPort ui;
   testsupport::installEmulator("devices=programmer");
-  ASSERT_TRUE(StartUp(state, ui, testsupport::kEnglishIdentifier));
+  StartUp(state, ui, testsupport::kEnglishIdentifier);
   ::setenv("no_proxy", "*", 1);
   ConnectProgrammer(state, ui, server.Url());
   // The check's message waits for this thread, which never pumps: shut-down must not hang.

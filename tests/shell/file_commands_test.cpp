@@ -231,7 +231,7 @@ TEST_F(FileCommands, TextImagesSaveAndOpenInTheirFormatAsOneUndoableStep) {
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text[0], FormatForPath(path) == ImageFormat::IntelHex ? ':' : 'S');
 
-    ResetBuffer(shell.state.session.buffers);
+    shell.state.session.buffers.buffer.erase(shell.state.session.chip.chipSize);
     shell.ui.fileNames.push_back(path);
     OnCommand(shell.state, shell.ui, CommandId::Open);
     EXPECT_TRUE(shell.ui.messages.empty());

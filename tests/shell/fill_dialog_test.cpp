@@ -73,7 +73,8 @@ TEST(FillDialog, OkFillsTheRangeOrSaysWhyNot) {
     Shell shell;
     shell.choose(c.chip);
     shell.pattern();
-    std::vector<std::uint8_t> before(shell.image(), shell.image() + 4096);
+    std::vector<std::uint8_t> before(shell.image(),
+                                     shell.image() + shell.state.session.chip.chipSize);
     shell.ui.fillEntries.push_back(c.fields);
     OnCommand(shell.state, shell.ui, CommandId::Fill);
     EXPECT_EQ(shell.ui.messageTexts(), c.messages) << c.fields.start << "-" << c.fields.end;

@@ -40,7 +40,7 @@ struct StartingWindow {
 
   StartingWindow(const std::string& emulator, const std::string& updateUrl)
       : devices(testsupport::installEmulator(emulator)) {
-    EXPECT_TRUE(StartUp(state, ui, kEnglishIdentifier));
+    StartUp(state, ui, kEnglishIdentifier);
     StartProgrammerSearch(state, ui, updateUrl);
   }
   StartingWindow(const StartingWindow&) = delete;
@@ -158,7 +158,7 @@ TEST(FindProgrammer, FollowsTheProgrammerOutAndBackIn) {
 
   // Not plugged in at start-up.
   devices.setPlugged(0, false);
-  ASSERT_TRUE(StartUp(state, ui, kEnglishIdentifier));
+  StartUp(state, ui, kEnglishIdentifier);
   search([&] { StartProgrammerSearch(state, ui, server.Url()); });
   expectOnline(false);
   EXPECT_EQ(ui.messageTexts(), std::vector<std::string>{"No programmer - DEMO mode"});

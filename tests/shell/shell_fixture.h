@@ -72,7 +72,7 @@ struct Shell {
   }
 
   void start(std::uint16_t languageIdentifier) {
-    EXPECT_TRUE(StartUp(state, ui, languageIdentifier));
+    StartUp(state, ui, languageIdentifier);
     ConnectProgrammer(state, ui, kNoUpdateServer);
     startUpMessages = std::move(ui.messages);
     ui.messages.clear();
@@ -85,7 +85,7 @@ struct Shell {
     if (location.position != 0) OnChipSelected(state, ui, location.position);
   }
 
-  [[nodiscard]] std::uint8_t* image() { return state.session.buffers.buffer.get(); }
+  [[nodiscard]] std::uint8_t* image() { return state.session.buffers.buffer.data(); }
 
   // Runs a command and, for Detect, the workers' hand-overs until it has ended.
   void command(CommandId id) {

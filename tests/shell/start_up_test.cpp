@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -122,7 +123,7 @@ TEST(StartUp, TheEmulatorIsSaidInTheStatusBar) {
       AppState state;
       state.emulated = c.emulated;
       testsupport::RecordingPort ui;
-      ASSERT_TRUE(StartUp(state, ui, identifier));
+      StartUp(state, ui, identifier);
       ConnectProgrammer(state, ui, testsupport::kNoUpdateServer);
       const Language language = LanguageFromIdentifier(identifier);
       EXPECT_EQ(ui.status[StatusPart::Message],
@@ -134,15 +135,20 @@ TEST(StartUp, TheEmulatorIsSaidInTheStatusBar) {
   SetCurrentLanguage(Language::English);
 }
 
-TEST(StartUp, BothImagesAreErasedUpToTheCapacityAndTheByteAfterIsZero) {
+// Nothing the size of a chip is held before one is chosen; then the buffer is the chip's size,
+// erased, with a zero after it, and the verify buffer has its room for the first read-back.
+TEST(StartUp, ImagesWaitForAChipAndThenHoldItErased) {
   Shell shell;
   const ChipBuffers& buffers = shell.state.session.buffers;
-  ASSERT_EQ(buffers.bufferCapacity, 16U * 1024 * 1024);
-  for (const auto* image : {buffers.buffer.get(), buffers.verifyBuffer.get()}) {
-    std::uint32_t erased = 0;
-    while (erased < buffers.bufferCapacity && image[erased] == 0xFF) ++erased;
-    EXPECT_EQ(erased, buffers.bufferCapacity);
-    EXPECT_EQ(image[buffers.bufferCapacity], 0);
+  EXPECT_EQ(buffers.buffer.room(), 0U);
+  EXPECT_EQ(buffers.verifyBuffer.room(), 0U);
+  for (const char* chip : {"24C02", "W25Q128"}) {
+    shell.choose(chip);
+    const std::uint32_t size = shell.state.session.chip.chipSize;
+    ASSERT_EQ(buffers.buffer.size(), size) << chip;
+    EXPECT_EQ(std::count(buffers.buffer.data(), buffers.buffer.data() + size, 0xFF), size) << chip;
+    EXPECT_EQ(buffers.buffer[size], 0) << chip;
+    EXPECT_GE(buffers.verifyBuffer.room(), size) << chip;
   }
 }
 

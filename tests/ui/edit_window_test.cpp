@@ -36,7 +36,7 @@ QPoint CellCentre(ui::HexViewWidget* view, int row, int column) {
 // A window with a 24C02 whose chip image differs from the buffer at `addresses`, marked as a
 // Verify marks them.
 void MarkDifferences(Window& w, std::initializer_list<std::uint32_t> addresses) {
-  std::memcpy(w.state.session.buffers.verifyBuffer.get(), w.state.session.buffers.buffer.get(),
+  std::memcpy(w.state.session.buffers.verifyBuffer.data(), w.state.session.buffers.buffer.data(),
               w.state.session.chip.chipSize);
   for (std::uint32_t address : addresses) w.state.session.buffers.verifyBuffer[address] = 0x00;
   MarkReadBackDifferences(w.state, *w.window, OperationKind::OpVerify);

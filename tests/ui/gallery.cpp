@@ -155,7 +155,7 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
 // The window after a Verify that found differences: every one marked, the second walked to,
 // and a range selected over a marked byte, with the status bar saying so.
 void ShowDifferences(AppState& state, ui::MainWindow& window) {
-  std::memcpy(state.session.buffers.verifyBuffer.get(), state.session.buffers.buffer.get(),
+  std::memcpy(state.session.buffers.verifyBuffer.data(), state.session.buffers.buffer.data(),
               state.session.chip.chipSize);
   for (std::uint32_t address : {0x3C5U, 0x3D0U, 0x3D1U, 0x3D2U, 0x3D3U, 0x3E9U, 0x402U, 0x45FU}) {
     state.session.buffers.verifyBuffer[address] =
@@ -195,7 +195,7 @@ int main(int argc, char* argv[]) {
 
   AppState state;
   ui::MainWindow window(state);
-  if (!StartUp(state, window, 0x0409)) return 1;
+  StartUp(state, window, 0x0409);
   ConnectProgrammer(state, window, "http://127.0.0.1:9/update.dat");
   window.fitToContents();
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(16);

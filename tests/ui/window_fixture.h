@@ -26,7 +26,7 @@ struct Window {
                   const std::string& emulator = "devices=programmer") {
     installEmulator(emulator);
     window = std::make_unique<ui::MainWindow>(state);
-    EXPECT_TRUE(StartUp(state, *window, languageIdentifier));
+    StartUp(state, *window, languageIdentifier);
     ConnectProgrammer(state, *window, kNoUpdateServer);
     window->fitToContents();
     window->show();

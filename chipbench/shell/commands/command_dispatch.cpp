@@ -2,6 +2,8 @@
 #include "chipbench/shell/commands/command_dispatch.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/shell/commands/compare_commands.h"
@@ -25,8 +27,10 @@ namespace chipbench {
 namespace {
 
 void Swap(AppState& state, UiPort& ui) {
-  ChangeWholeBuffer(
-      state, ui, [&state] { SwapBytePairs(state.session.buffers, state.session.chip.chipSize); });
+  auto swapped = CopyOfBuffer(state, ui);
+  if (!swapped) return;
+  SwapBytePairs(*swapped, state.session.chip.chipSize);
+  std::ignore = ReplaceWholeBuffer(state, ui, std::move(*swapped));
 }
 
 }  // namespace

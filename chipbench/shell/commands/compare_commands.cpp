@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -85,8 +86,8 @@ void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8
   marks.with = with;
   marks.image = std::move(image);
   const std::uint32_t size = state.session.chip.chipSize;
-  const std::uint8_t* buffer = state.session.buffers.buffer.get();
-  const std::uint8_t* chip = state.session.buffers.verifyBuffer.get();
+  const std::uint8_t* buffer = state.session.buffers.buffer.data();
+  const std::uint8_t* chip = state.session.buffers.verifyBuffer.data();
   switch (with) {
     case ComparedWith::Chip:
       marks.differences.emplace(buffer, size, chip, size);
@@ -149,10 +150,11 @@ void DifferenceCommand(AppState& state, UiPort& ui, DifferenceStep step) {
 
 void UseChipDataCommand(AppState& state, UiPort& ui) {
   if (!state.edit.marks || state.edit.marks->with == ComparedWith::File) return;
-  const std::uint32_t size = state.session.chip.chipSize;
-  ChangeWholeBuffer(state, ui, [&] {
-    std::memcpy(state.session.buffers.buffer.get(), state.session.buffers.verifyBuffer.get(), size);
-  });
+  auto chipData = CopyOfBuffer(state, ui);
+  if (!chipData) return;
+  std::memcpy(chipData->data(), state.session.buffers.verifyBuffer.data(),
+              state.session.chip.chipSize);
+  std::ignore = ReplaceWholeBuffer(state, ui, std::move(*chipData));
 }
 
 }  // namespace chipbench

@@ -72,7 +72,7 @@ void DetectCommand(AppState& state, UiPort& ui) {
 void OnDetectDone(AppState& state, UiPort& ui, Done code) {
   if (code != Done::DoneOk) {
     StopDetecting(state, ui);
-    ChangeWholeBuffer(state, ui, [&state] { ResetBuffer(state.session.buffers); });
+    std::ignore = ReplaceWholeBuffer(state, ui, ChipImage{});
     ResetHexView(state, ui);  // without a family: no rows, and the CRC of no bytes
     return;
   }

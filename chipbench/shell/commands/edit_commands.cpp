@@ -26,7 +26,7 @@ void RedoCommand(AppState& state, UiPort& ui) {
 void CopyCommand(AppState& state, UiPort& ui, CopyForm form) {
   const auto& selection = state.edit.selection;
   if (!state.session.chip.shown() || !selection) return;
-  const std::uint8_t* first = state.session.buffers.buffer.get() + selection->first();
+  const std::uint8_t* first = state.session.buffers.buffer.data() + selection->first();
   ui.copyToClipboard(form == CopyForm::HexText ? SelectionHexText(first, selection->length())
                                                : SelectionCharacters(first, selection->length()));
 }
@@ -34,7 +34,7 @@ void CopyCommand(AppState& state, UiPort& ui, CopyForm form) {
 bool FindFromSelection(AppState& state, UiPort& ui, const SearchPattern& pattern,
                        SearchDirection direction) {
   const std::uint32_t size = state.session.chip.chipSize;
-  const std::uint8_t* image = state.session.buffers.buffer.get();
+  const std::uint8_t* image = state.session.buffers.buffer.data();
   const auto& selection = state.edit.selection;
   std::optional<SearchHit> hit;
   if (direction == SearchDirection::Forward) {

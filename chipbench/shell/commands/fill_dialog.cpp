@@ -63,7 +63,7 @@ bool FillDialog::accept(const FillFields& fields) {
     return false;
   }
   ChangeBufferRange(state_, ui_, start, end - start + 1,
-                    [&] { FillRange(state_.session.buffers, start, end, value); });
+                    [&] { FillRange(state_.session.buffers.buffer, start, end, value); });
   return true;
 }
 

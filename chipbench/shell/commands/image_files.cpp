@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/commands/image_files.h"
 
-#include <cstring>
 #include <filesystem>
 #include <span>
 #include <tuple>
@@ -11,6 +10,7 @@
 #include "chipbench/buffer/file_messages.h"
 #include "chipbench/buffer/image_file.h"
 #include "chipbench/buffer/image_formats.h"
+#include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/message.h"
@@ -25,10 +25,9 @@ void ShowOpenMessages(UiPort& ui, LoadResult result) {
   }
 }
 
-// Text images are refused past the chip; with no chip chosen, past the buffer.
+// Text images are refused past the chip; with no chip chosen, past the largest chip.
 std::uint32_t TextCapacity(const AppState& state) {
-  return state.session.chip.chipSize != 0 ? state.session.chip.chipSize
-                                          : state.session.buffers.bufferCapacity;
+  return state.session.chip.chipSize != 0 ? state.session.chip.chipSize : maxChipSize();
 }
 
 }  // namespace
@@ -43,9 +42,8 @@ std::optional<std::vector<std::uint8_t>> ReadImageFile(const AppState& state, Ui
                                                        std::string_view path) {
   const std::filesystem::path file(path);
   const ImageFormat format = FormatForPath(file);
-  // As Open: only what fits the buffer is read of a binary file.
-  const std::uint32_t capacity =
-      format == ImageFormat::Binary ? state.session.buffers.bufferCapacity : TextCapacity(state);
+  // As Open: only what fits the largest chip is read of a binary file.
+  const std::uint32_t capacity = format == ImageFormat::Binary ? maxChipSize() : TextCapacity(state);
   ImageFile image = LoadImageFile(file, format, {.capacity = capacity});
   if (image.result == LoadResult::Loaded) return std::move(image.data);
   if (image.result == LoadResult::BadRecord) {
@@ -61,27 +59,29 @@ std::optional<std::vector<std::uint8_t>> ReadImageFile(const AppState& state, Ui
 bool LoadImageIntoBuffer(AppState& state, UiPort& ui, std::string_view path) {
   const std::filesystem::path file(path);
   if (FormatForPath(file) == ImageFormat::Binary) {
-    LoadResult result = LoadResult::Loaded;
-    ChangeWholeBuffer(state, ui, [&] { result = LoadBinaryFile(state.session.buffers, file); });
+    ChipImage loaded;
+    const LoadResult result = LoadBinaryFile(file, maxChipSize(), loaded);
+    const bool replaced = result == LoadResult::Loaded && ReplaceWholeBuffer(state, ui, std::move(loaded));
     ShowOpenMessages(ui, result);
-    return result == LoadResult::Loaded;
+    return replaced;
   }
   const auto data = ReadImageFile(state, ui, path);
   if (!data) return false;
-  ChangeWholeBuffer(state, ui, [&] {
-    ResetBuffer(state.session.buffers);
-    std::memcpy(state.session.buffers.buffer.get(), data->data(), data->size());
-  });
-  return true;
+  auto loaded = ChipImage::CopyOf(*data);
+  if (!loaded) {
+    ShowOpenMessages(ui, LoadResult::NoMemory);
+    return false;
+  }
+  return ReplaceWholeBuffer(state, ui, std::move(*loaded));
 }
 
 bool SaveImageFromBuffer(AppState& state, std::string_view path) {
   const std::filesystem::path file(path);
   const ImageFormat format = FormatForPath(file);
   if (format == ImageFormat::Binary) {
-    return WriteBinaryFile(state.session.buffers, state.session.chip.chipSize, file);
+    return WriteBinaryFile(state.session.buffers.buffer, state.session.chip.chipSize, file);
   }
-  const std::span<const std::uint8_t> data(state.session.buffers.buffer.get(),
+  const std::span<const std::uint8_t> data(state.session.buffers.buffer.data(),
                                            state.session.chip.chipSize);
   return SaveImageFile(file, format, data).result == SaveResult::Saved;
 }

@@ -45,7 +45,7 @@ void KeepReadCopy(AppState& state, UiPort& ui) {
       KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment)));
   const KeepResult kept =
       archive.keep(displayName(chipAt({state.session.chip.family, state.session.chip.position})),
-                   std::span(state.session.buffers.buffer.get(), state.session.chip.chipSize));
+                   std::span(state.session.buffers.buffer.data(), state.session.chip.chipSize));
   // The status bar only: a copy that could not be kept must never stand between the user and
   // the read.
   const TextKey words = kept.kept ? TextKey::STATUS_KEPT_COPY : TextKey::STATUS_KEPT_COPY_FAILED;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "chipbench/shell/port/ui_port.h"
@@ -24,8 +25,14 @@ void ReplaceBufferBytes(AppState& state, UiPort& ui, std::uint32_t start,
 void ChangeBufferRange(AppState& state, UiPort& ui, std::uint32_t start, std::uint32_t length,
                        const std::function<void()>& change);
 
-// Runs `change`, which may alter any byte of the buffer (Open, Read, Swap, Use chip's data).
-void ChangeWholeBuffer(AppState& state, UiPort& ui, const std::function<void()>& change);
+// `fresh` becomes the buffer (Open, Read, Swap, Use chip's data), first grown to the chip. The
+// buffer it replaces is kept for Undo as it is. False, with the buffer unchanged and the
+// memory message shown, when memory is short.
+bool ReplaceWholeBuffer(AppState& state, UiPort& ui, ChipImage fresh);
+
+// A copy of the buffer, to change and then give to ReplaceWholeBuffer; none, with the memory
+// message shown, when memory is short.
+[[nodiscard]] std::optional<ChipImage> CopyOfBuffer(const AppState& state, UiPort& ui);
 
 void UndoBufferChange(AppState& state, UiPort& ui);
 void RedoBufferChange(AppState& state, UiPort& ui);

@@ -99,7 +99,7 @@ std::string SelectionStatusText(const AppState& state) {
   if (selection->length() == 1) {
     const std::uint32_t at = selection->caret;
     return FillIn(CatalogText(TextKey::STATUS_BYTE),
-                  {StatusAddress(at), HexText(state.session.buffers.buffer[at], 2)});
+                  {StatusAddress(at), HexText(state.session.buffers.buffer.at(at), 2)});
   }
   return FillIn(CatalogText(TextKey::STATUS_RANGE),
                 {StatusAddress(selection->first()), StatusAddress(selection->last()),

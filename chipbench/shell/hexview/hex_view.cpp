@@ -18,8 +18,8 @@ ScrollBarState ScrollBar(const HexViewState& view) {
 
 void ShowRows(AppState& state, UiPort& ui) {
   HexViewState& view = state.view;
-  view.shownRows = BuildHexRows(state.session.buffers.buffer.get(), state.session.chip.chipSize,
-                                view.topRow, view.rows);
+  view.shownRows = BuildHexRows(state.session.buffers.buffer.bytes(),
+                                state.session.chip.chipSize, view.topRow, view.rows);
   ui.showHexRows({view.rows.data(), view.shownRows});
   ShowHexMarks(state, ui);
 }
@@ -32,7 +32,15 @@ void ShowCrcValue(AppState& state, UiPort& ui, std::uint16_t crc) {
 }
 
 void ShowChecksum(AppState& state, UiPort& ui) {
-  ShowCrcValue(state, ui, Crc16(state.session.buffers.buffer.get(), state.session.chip.chipSize));
+  const ChipImage& image = state.session.buffers.buffer;
+  const std::uint32_t size = state.session.chip.chipSize;
+  // An image that has not grown to the chip is one being read: its sum is not known yet.
+  if (image.size() < size) {
+    state.view.shownCrc.reset();
+    ui.setText(ControlId::CrcValue, kNothingToShow);
+    return;
+  }
+  ShowCrcValue(state, ui, Crc16(image.data(), size));
 }
 
 void ResetHexView(AppState& state, UiPort& ui) {
@@ -97,7 +105,7 @@ void CommitCellEdit(AppState& state, UiPort& ui, std::string_view text) {
   row.bytes[static_cast<std::size_t>(view.editColumn - 1)] = {shown[0], shown[1]};
   const std::array<std::uint8_t, 1> bytes{value};
   ReplaceBufferBytes(state, ui, address, bytes, RowRedraw::Keep);
-  RebuildCharacters(state.session.buffers.buffer.get(), rowAddress, row);
+  RebuildCharacters(state.session.buffers.buffer.bytes(), rowAddress, row);
   ui.setHexCell(view.editRow, view.editColumn, shown);
   ui.setHexCell(view.editRow, kCharacterColumn, row.cell(kCharacterColumn));
 }

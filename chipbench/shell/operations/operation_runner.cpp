@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <tuple>
+#include <utility>
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/session/chip_steps.h"
@@ -151,17 +152,22 @@ void RunOperation(AppState& state, UiPort& ui, OperationKind kind) {
     state.workers.joinAll();
   };
   if (kind != OperationKind::OpRead) return run();
+  // The chip is read into a new image, so the one it replaces becomes the undo step as it is:
+  // nothing the size of the chip is copied or filled on this thread.
+  ChipImage fresh;
+  if (!fresh.reserve(state.session.chip.chipSize)) {
+    state.opKind = OperationKind::OpNone;
+    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
+    return;
+  }
   ui.setText(ControlId::FilePath, kNothingToShow);
-  // The read, and the reset after a failed one, are one undoable step.
-  ChangeWholeBuffer(state, ui, [&] {
-    ui.setText(ControlId::CrcValue, kNothingToShow);
-    ResetBuffer(state.session.buffers);
-    ResetHexView(state, ui);
-    run();
-    if (state.opKind != OperationKind::OpNone) ResetBuffer(state.session.buffers);
-    // The CRC shown is the empty image's, not the one before the step.
-    state.view.shownCrc.reset();
-  });
+  ChipImage shown = std::exchange(state.session.buffers.buffer, std::move(fresh));
+  // Until the read has filled it, the new image shows as erased, with no sum.
+  ResetHexView(state, ui);
+  run();
+  // The read, and the erased image after a failed one, are one undoable step.
+  ChipImage read = std::exchange(state.session.buffers.buffer, std::move(shown));
+  std::ignore = ReplaceWholeBuffer(state, ui, std::move(read));
   ResetHexView(state, ui);
 }
 

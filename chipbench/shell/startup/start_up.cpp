@@ -19,7 +19,7 @@
 
 namespace chipbench {
 
-bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
+void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   state.session.programmer.socketPosition = 'A';
   ui.setChecked(ControlId::SocketA, true);
   ui.setChecked(ControlId::SocketB, false);
@@ -35,12 +35,6 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   ApplyWindowTexts(ui);
   ui.setText(ControlId::CrcLabel, "Crc16:");
 
-  auto buffers = AllocateBuffers(maxChipSize());
-  if (!buffers) {
-    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
-    return false;
-  }
-  state.session.buffers = std::move(*buffers);
   state.edit.keepReads = KeepReadsSettingInForce(state.environment).on;
   state.edit.lastFolder = LastFolderInForce(state.environment);
 
@@ -49,7 +43,6 @@ bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   ui.setText(ControlId::CrcValue, kNothingToShow);
   // In view from the first paint, behind the search's messages too; the title keeps its text.
   if (state.emulated) ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_EMULATED));
-  return true;
 }
 
 void ConnectProgrammer(AppState& state, UiPort& ui) {

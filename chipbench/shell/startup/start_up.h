@@ -10,11 +10,10 @@
 
 namespace chipbench {
 
-// Everything before the programmer is looked for: socket position, language and texts,
-// the family list, the two images and the enabling rules; under the emulator, the status bar
-// says so. False when the images cannot be
-// allocated; the user has been told and the program should end.
-[[nodiscard]] bool StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
+// Everything before the programmer is looked for: socket position, language and texts, the
+// family list and the enabling rules; under the emulator, the status bar says so. The images
+// wait for a chip to be chosen.
+void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
 
 // Looks for the programmer. Offline, after discovery's one message: the DEMO title and the
 // offline restrictions.

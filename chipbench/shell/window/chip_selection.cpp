@@ -2,6 +2,7 @@
 #include "chipbench/shell/window/chip_selection.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chipbench/catalogue/catalogue.h"
@@ -9,8 +10,22 @@
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/window/enabling_rules.h"
 #include "chipbench/shell/window/status_message.h"
+#include "chipbench/texts/message.h"
 
 namespace chipbench {
+
+namespace {
+
+// No memory for the chip's image: as if no family had been chosen.
+void NoRoomForChip(AppState& state, UiPort& ui) {
+  std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
+  ui.selectComboItem(ControlId::FamilyCombo, 0);
+  FillChipCombo(ui, 0);
+  ClearHexView(state, ui);
+  ApplyEnablingRules(state, ui, false);
+}
+
+}  // namespace
 
 void FillFamilyCombo(UiPort& ui) {
   std::vector<std::string> entries;
@@ -33,7 +48,8 @@ void SelectChip(AppState& state, UiPort& ui, int family, int position) {
   ui.selectComboItem(ControlId::ChipCombo, position);
   const auto chips = familyChips(family);
   if (!chips.empty() && position >= 0 && static_cast<std::size_t>(position) < chips.size()) {
-    state.session.selectChip({family, position});
+    if (!state.session.selectChip({family, position})) return NoRoomForChip(state, ui);
+    state.session.coverChip();
     ui.setText(ControlId::CapacityValue, chipAt({family, position}).sizeLabel);
   }
   // A selection or marks of another chip's size would point past this one's bytes.
