@@ -49,12 +49,12 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   state.session.comparison = {};
   RunOperation(state, ui, kind);
   if (state.opKind != OperationKind::OpNone) std::ignore = ForgetVanishedProgrammer(state, ui);
-  // Here rather than in the runner: the marks' words and the kept copy's chip name are the
-  // commands' (the runner stands below them).
+  // Here rather than in the runner: the marks' and the kept copy's words are the commands' (the
+  // runner stands below them).
   if (!state.session.comparison.same()) MarkReadBackDifferences(state, ui, state.opKind);
   if (kind == OperationKind::OpRead && state.opKind == OperationKind::OpNone) {
     state.edit.unsavedChanges = false;  // the chip holds what the buffer does
-    KeepReadCopy(state, ui);
+    ReportKeptRead(state, ui);
   }
 }
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/commands/kept_reads.h"
 
-#include <span>
+#include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/catalogue/catalogue.h"
@@ -39,17 +40,13 @@ std::string KeptChipName(std::string_view fileChip) {
   return std::string(fileChip);
 }
 
-void KeepReadCopy(AppState& state, UiPort& ui) {
-  if (!state.edit.keepReads || state.session.chip.family == 0) return;
-  const ReadArchive archive(
-      KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment)));
-  const KeepResult kept =
-      archive.keep(displayName(chipAt({state.session.chip.family, state.session.chip.position})),
-                   std::span(state.session.buffers.buffer.data(), state.session.chip.chipSize));
+void ReportKeptRead(AppState& state, UiPort& ui) {
+  const std::optional<KeepResult> kept = std::exchange(state.edit.keptRead, std::nullopt);
+  if (!kept) return;
   // The status bar only: a copy that could not be kept must never stand between the user and
   // the read.
-  const TextKey words = kept.kept ? TextKey::STATUS_KEPT_COPY : TextKey::STATUS_KEPT_COPY_FAILED;
-  const std::string detail = kept.kept ? kept.path.filename().string() : kept.reason;
+  const TextKey words = kept->kept ? TextKey::STATUS_KEPT_COPY : TextKey::STATUS_KEPT_COPY_FAILED;
+  const std::string detail = kept->kept ? kept->path.filename().string() : kept->reason;
   ShowStatusMessage(state, ui, words,
                     [words, detail] { return FillIn(CatalogText(words), {detail}); });
 }

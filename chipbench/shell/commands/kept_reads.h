@@ -14,9 +14,9 @@ namespace chipbench {
 // "24C02 (5V)"); the file's own part when no catalogue chip gives it.
 [[nodiscard]] std::string KeptChipName(std::string_view fileChip);
 
-// After a successful Read: a copy of the chip's image to the kept reads, when the switch is on;
+// After a successful Read, whose worker kept a copy of the chip's image when the switch is on:
 // the status bar says where, or once why not.
-void KeepReadCopy(AppState& state, UiPort& ui);
+void ReportKeptRead(AppState& state, UiPort& ui);
 
 // File > Keep a copy of every read: flips the switch and stores it in the configuration file.
 void ToggleKeepReadsCommand(AppState& state, UiPort& ui);

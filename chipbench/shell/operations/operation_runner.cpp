@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/buffer/read_archive.h"
+#include "common/d2xx/user_folders.h"
 #include "chipbench/session/chip_steps.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
@@ -59,11 +61,24 @@ std::optional<ReadBack> ReadBackKind(OperationKind kind) {
   }
 }
 
+// A copy of a successful read for the kept reads, written here: 16 MiB and a sync are no work
+// for the user-interface thread.
+void KeepCopy(AppState& state) {
+  state.edit.keptRead.reset();
+  if (!state.edit.keepReads) return;
+  const ReadArchive archive(
+      KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment)));
+  const SelectedChip& chip = state.session.chip;
+  state.edit.keptRead = archive.keep(displayName(chipAt({chip.family, chip.position})),
+                                     {state.session.buffers.buffer.data(), chip.chipSize});
+}
+
 void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
   ProgressRelay progress(ui, state.session.chip.chipSize);
   const auto readBack = ReadBackKind(state.opKind);
   if (!readBack) {
     if (const auto error = ReadChip(state.session, progress)) return Fail(ui, dialog, *error);
+    KeepCopy(state);
     ShowFromWorker(ui, CatalogMessage(TextKey::MSG_READ_DONE));
     return Finish(ui, dialog, Done::DoneOk);
   }

@@ -19,6 +19,7 @@
 #include "chipbench/buffer/edit_history.h"
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/buffer/image_comparison.h"
+#include "chipbench/buffer/read_archive.h"
 #include "chipbench/session/session.h"
 #include "chipbench/shell/state/workers.h"
 #include "chipbench/texts/text_catalogue.h"
@@ -93,6 +94,7 @@ struct EditState {
   std::optional<LastFindFields> lastFind;
   bool unsavedChanges = false;  // the buffer changed since the last Open, Save as or Read
   bool keepReads = true;        // a copy of every successful Read goes to the kept reads
+  std::optional<KeepResult> keptRead;  // what the last Read's worker kept, until it is told
   std::string lastFolder;       // of Open and Save as, remembered across runs
 };
 
