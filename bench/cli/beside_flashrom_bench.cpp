@@ -7,9 +7,8 @@
 // gives a yardstick; where it is not installed (the Debian package flashrom; `scripts/setup
 // --bench`) the label says so and its counters are missing.
 // Goals: the peak memory of read, write and erase at most flashrom's; the CPU of `version`
-// under 30 ms; the read's CPU under flashrom's; list, --help and doctor allocate no chip image
-// (doctor's peak with the emulated programmer at most the emulated chip above its peak with no
-// device).
+// under 30 ms; the read's CPU under flashrom's; list, --help and doctor allocate no chip image:
+// their peak stays near `--version`'s (doctor on the emulated programmer plus its chip's 16 MiB).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
