@@ -13,7 +13,7 @@
 // "_min", "_median" and "_max" give the longest stall's spread. Goal: the longest stall under
 // 16 ms (one frame at 60 Hz) in every run, that is the "_max" row.
 // Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes
-// (five Programs at one latency about six).
+// (five Reads at one latency about one and a half, five Programs about eight).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
