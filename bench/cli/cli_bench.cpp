@@ -2,11 +2,9 @@
 // What chipbench-cli costs over the bare link: a whole 16 MiB read and write (with its verify
 // pass) through the in-process entry against the same calls made directly, both on the
 // emulated programmer; and the start-up of the built program for `list`. Goals: under 5 %
-// overhead, under 20 ms start-up.
+// overhead, under 20 ms start-up. beside_flashrom_bench.cpp runs the built program's commands
+// beside flashrom.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,14 +14,13 @@
 #include <tuple>
 #include <vector>
 
+#include "bench/common/child_run.h"
 #include "chipbench/buffer/binary_file.h"
 #include "chipbench/cli/cli_run.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/progress_sink.h"
 #include "common/d2xx/d2xx.h"
 #include "emulator/environment.h"
-
-extern char** environ;
 
 namespace {
 
@@ -117,27 +114,17 @@ void BM_CliWrite16MB(benchmark::State& state) {
 
 // The whole program from exec to exit, listing the catalogue to /dev/null.
 void BM_ListStartUp(benchmark::State& state) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  char program[] = CHIPBENCH_CLI_BINARY;
-  char list[] = "list";
-  char* arguments[] = {program, list, nullptr};
   for (auto _ : state) {
-    pid_t child = 0;
-    int status = 0;
-    if (posix_spawn(&child, program, &actions, nullptr, arguments, environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError("list failed");
-    }
+    const auto run = benchsupport::RunMeasured({CHIPBENCH_CLI_BINARY, "list"});
+    if (!run.succeeded()) state.SkipWithError("list failed");
+    state.SetIterationTime(run.wallMs / 1000);
   }
-  posix_spawn_file_actions_destroy(&actions);
 }
 
 BENCHMARK(BM_LinkRead16MB)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliRead16MB)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkWrite16MB)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CliWrite16MB)->Arg(0)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ListStartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListStartUp)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

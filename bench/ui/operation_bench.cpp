@@ -9,7 +9,11 @@
 // programming time alone is shown as a counter, so the handshakes' latency cost shows too.
 // A Read right after a 16 MiB read the host gave up shows that finding the programmer again
 // (the rest of the stream, then its identity) keeps the user-interface thread free as well.
-// Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes.
+// The Read and the Program run 5 times each, in a new window each time; their rows
+// "_min", "_median" and "_max" give the longest stall's spread. Goal: the longest stall under
+// 16 ms (one frame at 60 Hz) in every run, that is the "_max" row.
+// Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes
+// (five Reads at one latency about one and a half, five Programs about eight).
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -192,10 +196,23 @@ void LinkProgramAndVerify16MiB(benchmark::State& bench) {
 void Once(benchmark::internal::Benchmark* bench) {
   bench->Arg(1)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 }
-BENCHMARK(Read16MiB)->Apply(Once);
+
+double Least(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+double Most(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end());
+}
+
+// A stall comes and goes with the machine's load: five runs, with their spread.
+void FiveTimes(benchmark::internal::Benchmark* bench) {
+  Once(bench);
+  bench->Repetitions(5)->ComputeStatistics("min", Least)->ComputeStatistics("max", Most);
+}
+BENCHMARK(Read16MiB)->Apply(FiveTimes);
 BENCHMARK(ReadAfterAnAbandonedRead16MiB)->Apply(Once);
 BENCHMARK(LinkRead16MiB)->Apply(Once);
-BENCHMARK(ProgramAndVerify16MiB)->Apply(Once);
+BENCHMARK(ProgramAndVerify16MiB)->Apply(FiveTimes);
 BENCHMARK(LinkProgramAndVerify16MiB)->Apply(Once);
 
 }  // namespace
