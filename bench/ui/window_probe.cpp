@@ -122,7 +122,7 @@ int Chipbench(bool emulated, bool reads) {
   chipbench::AppState state;
   state.emulated = emulated;
   chipbench::ui::MainWindow window(state);
-  if (!chipbench::StartUp(state, window, language)) return 1;
+  chipbench::StartUp(state, window, language);
   // A probe writes nothing into the home folder.
   state.edit.keepReads = false;
   window.fitToContents();
