@@ -23,7 +23,7 @@ std::uint8_t bootVerificationByte(std::span<const std::uint8_t> flash) {
 
 Bootloader::Bootloader(const Config& config) : config_(config), flash_(kBootFlashSize) {
   // Some earlier firmware, so that a flash that was not erased shows.
-  for (std::size_t i = 0; i < flash_.size(); ++i) flash_[i] = fillByte(Fill::Pattern, i);
+  fillBytes(Fill::Pattern, 0, flash_);
 }
 
 void Bootloader::abandonCommand() {

@@ -318,9 +318,36 @@ std::uint8_t fillByte(Fill fill, std::size_t address) {
       return 0x00;
     case Fill::Pattern:
       // Changes every byte and differs between 256-byte pages, so a misplaced page shows.
+      // 64 KiB on, both terms have moved by a multiple of 256: the pattern repeats.
       return static_cast<std::uint8_t>(address * 7 + (address >> 8) * 13 + 0x5A);
   }
   return 0xFF;
+}
+
+void fillRuns(Fill fill, std::size_t address, std::size_t count,
+              const std::function<void(std::span<const std::uint8_t>)>& sink) {
+  // Every fill repeats after 64 KiB: the runs come from one period of each, made once.
+  constexpr std::size_t kPeriod = 64 * 1024;
+  const auto period = [](Fill f) {
+    std::vector<std::uint8_t> bytes(kPeriod);
+    for (std::size_t a = 0; a < bytes.size(); ++a) bytes[a] = fillByte(f, a);
+    return bytes;
+  };
+  static const std::array<std::vector<std::uint8_t>, 3> periods{
+      period(Fill::Erased), period(Fill::Zero), period(Fill::Pattern)};
+  const std::span<const std::uint8_t> bytes = periods[static_cast<std::size_t>(fill)];
+  for (std::size_t done = 0; done < count;) {
+    const std::size_t offset = (address + done) % kPeriod;
+    const std::size_t run = std::min(count - done, kPeriod - offset);
+    sink(bytes.subspan(offset, run));
+    done += run;
+  }
+}
+
+void fillBytes(Fill fill, std::size_t address, std::span<std::uint8_t> out) {
+  auto at = out.begin();
+  fillRuns(fill, address, out.size(),
+           [&](std::span<const std::uint8_t> run) { at = std::copy(run.begin(), run.end(), at); });
 }
 
 }  // namespace emu

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,5 +68,10 @@ struct Config {
 
 // The byte at an address of a chip filled by `fill`.
 [[nodiscard]] std::uint8_t fillByte(Fill fill, std::size_t address);
+// The `count` bytes from `address` on, as fillByte gives them, handed to `sink` in runs.
+void fillRuns(Fill fill, std::size_t address, std::size_t count,
+              const std::function<void(std::span<const std::uint8_t>)>& sink);
+// The same, copied into `out`.
+void fillBytes(Fill fill, std::size_t address, std::span<std::uint8_t> out);
 
 }  // namespace emu

@@ -40,10 +40,9 @@ int trailerLength(std::uint8_t command) {
 
 }  // namespace
 
-Programmer::Programmer(const Config& config, ChipModel chip) : config_(config), chip_(chip) {
+Programmer::Programmer(const Config& config, ChipModel chip)
+    : config_(config), chip_(chip), memory_(chip.size, config.fill) {
   if (config_.jitterSeed) jitter_.emplace(*config_.jitterSeed);
-  memory_.resize(chip_.size);
-  for (std::size_t i = 0; i < memory_.size(); ++i) memory_[i] = fillByte(config_.fill, i);
   resumeStaleWork();
 }
 

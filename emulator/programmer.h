@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chipbench/chip_types/chip_types.h"
+#include "emulator/chip_memory.h"
 #include "emulator/config.h"
 #include "emulator/device.h"
 #include "emulator/link_time.h"
@@ -68,7 +69,8 @@ class Programmer final : public Device {
   // `cut-upload`: the Nth write of block data gets its first packets through, then fails.
   [[nodiscard]] std::optional<std::size_t> cutsWrite(std::size_t length) override;
 
-  [[nodiscard]] std::vector<std::uint8_t>& memory() { return memory_; }
+  // The chip's bytes, made from its fill on the first call if nothing changed them yet.
+  [[nodiscard]] std::vector<std::uint8_t>& memory() { return memory_.bytes(); }
   [[nodiscard]] const ChipModel& chip() const { return chip_; }
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
   // Between the request of an upload and its last byte: whatever comes is block data.
@@ -86,6 +88,8 @@ class Programmer final : public Device {
   bool queueBlockReply();
   void queueFinal();
   void download(std::uint64_t requested);
+  // The chip's bytes from `address` on, wrapping past its end as the chips do.
+  void queueChip(std::uint32_t address, std::uint32_t count);
   // Each block takes `units` pieces of `work`.
   void beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
                    std::uint32_t units);
@@ -103,7 +107,7 @@ class Programmer final : public Device {
 
   Config config_;
   ChipModel chip_;
-  std::vector<std::uint8_t> memory_;
+  ChipMemory memory_;
   std::vector<Request> requests_;
 
   State state_ = State::Idle;

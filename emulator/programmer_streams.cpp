@@ -28,18 +28,21 @@ void Programmer::download(std::uint64_t requested) {
   if (requested > largestChip || requested > room()) return;
   auto total = static_cast<std::uint32_t>(requested);
   if (config_.faultAt("short", requestNumber_) != nullptr && total > 0) total--;
-  if (!chipPresent() || memory_.empty()) {
+  if (!chipPresent() || memory_.size() == 0) {
     const std::vector<std::uint8_t> absent(total, 0xFF);
     queue(absent);
     return;
   }
-  // Addresses past the end wrap around, as they do in the chips.
-  std::uint32_t done = 0;
-  while (done < total) {
-    const std::uint32_t offset = done % chip_.size;
-    const std::uint32_t count = std::min(total - done, chip_.size - offset);
-    queue(std::span(memory_).subspan(offset, count));
-    done += count;
+  queueChip(0, total);
+}
+
+void Programmer::queueChip(std::uint32_t address, std::uint32_t count) {
+  const auto sink = [this](std::span<const std::uint8_t> run) { queue(run); };
+  for (std::uint32_t done = 0; done < count;) {
+    const std::uint32_t offset = (address + done) % chip_.size;
+    const std::uint32_t run = std::min(count - done, chip_.size - offset);
+    memory_.readRuns(offset, run, sink);
+    done += run;
   }
 }
 
@@ -75,16 +78,17 @@ void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, const
 void Programmer::storeBlock() {
   blockNumber_++;
   const bool present = chipPresent();
-  if (present) {
+  if (present && uploadReceived_ < memory_.size()) {
     // Bytes past the end of the chip are dropped, so the 24C00 keeps its 16.
+    std::vector<std::uint8_t>& chip = memory_.bytes();
     for (std::size_t i = 0; i < block_.size(); ++i) {
       const std::size_t address = uploadReceived_ + i;
-      if (address >= memory_.size()) continue;
-      memory_[address] =
+      if (address >= chip.size()) break;
+      chip[address] =
           address == corruptAddress_ ? static_cast<std::uint8_t>(~block_[i]) : block_[i];
     }
-    spend(*blockWork_, blockUnits_);
   }
+  if (present) spend(*blockWork_, blockUnits_);
   uploadReceived_ += blockSize_;
   block_.clear();
   if (!present) {
@@ -126,7 +130,7 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
   }
   // Dropped whole when its ticks no longer fit, so that a flood of requests costs no time.
   if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
-  std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
+  memory_.erase();
   tickUntilErased(ticks);
 }
 
@@ -152,12 +156,7 @@ void Programmer::resumeStaleWork() {
       return;
     case StaleWork::Read:
       // The tail of a read of the whole chip, repeated past its end as the chip wraps.
-      for (std::uint32_t sent = 0; sent < amount && !memory_.empty();) {
-        const std::uint32_t offset = (chip_.size - amount % chip_.size + sent) % chip_.size;
-        const std::uint32_t count = std::min(amount - sent, chip_.size - offset);
-        queue(std::span(memory_).subspan(offset, count));
-        sent += count;
-      }
+      if (memory_.size() != 0) queueChip(chip_.size - amount % chip_.size, amount);
       return;
     case StaleWork::Upload: {
       // The end of a whole-chip upload: what is awaited goes to the chip's last bytes.
@@ -171,13 +170,13 @@ void Programmer::resumeStaleWork() {
       blockSize_ = block;
       blockWork_ = isFlashChip() ? &kPageProgram : &kEepromCycle;
       blockUnits_ = isFlashChip() ? block / kFlashPageSize : 1;
-      block_.assign(memory_.begin() + uploadReceived_,
-                    memory_.begin() + uploadReceived_ + (whole - awaited));
+      block_.resize(whole - awaited);
+      memory_.read(uploadReceived_, block_);
       return;
     }
     case StaleWork::Erase: {
       const auto tick = std::chrono::milliseconds(config_.tickMs.value_or(20));
-      std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
+      memory_.erase();
       tickUntilErased(static_cast<std::uint32_t>(std::chrono::milliseconds(amount) / tick));
       return;
     }
@@ -189,7 +188,7 @@ void Programmer::eraseCounted(std::uint32_t blocks) {
     queue(kEr);
     return;
   }
-  std::fill(memory_.begin(), memory_.end(), std::uint8_t{0xFF});
+  memory_.erase();
   for (blockNumber_ = 1; blockNumber_ <= blocks; ++blockNumber_) {
     spend(kEepromCycle);
     if (!queueBlockReply()) return;

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
 #include "chipbench/buffer/differences.h"
@@ -13,14 +12,6 @@
 
 namespace chipbench {
 namespace {
-
-// The image with `count` bytes changed at random places.
-std::vector<std::uint8_t> Changed(std::uint32_t count) {
-  std::vector<std::uint8_t> copy = LargestChipImage();
-  std::mt19937 random(2);
-  for (std::uint32_t i = 0; i < count; ++i) copy[random() % kLargestChip] ^= 0x5A;
-  return copy;
-}
 
 void Memcmp16MB(benchmark::State& state) {
   const std::vector<std::uint8_t>& image = LargestChipImage();
@@ -33,7 +24,8 @@ BENCHMARK(Memcmp16MB)->Unit(benchmark::kMillisecond);
 
 void Compare16MB(benchmark::State& state) {
   const std::vector<std::uint8_t>& image = LargestChipImage();
-  const std::vector<std::uint8_t> other = Changed(static_cast<std::uint32_t>(state.range(0)));
+  const std::vector<std::uint8_t> other =
+      WithChanges(LargestChipImage(), static_cast<std::uint32_t>(state.range(0)));
   for (auto _ : state) {
     const Differences differences(image.data(), kLargestChip, other.data(), kLargestChip);
     benchmark::DoNotOptimize(differences.count());
@@ -60,7 +52,7 @@ BENCHMARK(NextDifferenceAcross16MB)->Unit(benchmark::kMicrosecond);
 // The 19 visible rows' marks with 100,000 differences in the image.
 void VisibleMarks(benchmark::State& state) {
   const std::vector<std::uint8_t>& image = LargestChipImage();
-  const std::vector<std::uint8_t> other = Changed(100000);
+  const std::vector<std::uint8_t> other = WithChanges(LargestChipImage(), 100000);
   const Differences differences(image.data(), kLargestChip, other.data(), kLargestChip);
   std::uint32_t top = 0;
   for (auto _ : state) {

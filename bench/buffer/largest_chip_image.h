@@ -23,6 +23,13 @@ inline const std::vector<std::uint8_t>& LargestChipImage() {
   return image;
 }
 
+// `image` with `count` bytes changed at random places (a place may be drawn twice).
+inline std::vector<std::uint8_t> WithChanges(std::vector<std::uint8_t> image, std::uint32_t count) {
+  std::mt19937 random(2);
+  for (std::uint32_t i = 0; i < count; ++i) image[random() % image.size()] ^= 0x5A;
+  return image;
+}
+
 // Without 0x00, so that memchr for 0x00 reads every byte.
 inline const std::vector<std::uint8_t>& LargestChipImageWithoutZero() {
   static const std::vector<std::uint8_t> image = RandomLargestChipImage(1);

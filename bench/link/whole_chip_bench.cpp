@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Host-side throughput of whole-chip transfers against the emulated programmer. The USB
 // bridge carries about 1 MB/s, so the host side should move at least 100 MB/s to never be
-// the bottleneck.
+// the bottleneck. Also what building the emulated programmer costs every process that uses it.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <random>
@@ -37,6 +39,27 @@ struct Bench {
   chipbench::NoProgress progress;
 };
 
+// What the heap has handed out and not had back.
+std::size_t HeapInUse() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+// The emulated programmer as a process that uses MORVA_EMULATOR builds it, and the heap it
+// holds once built.
+void BM_EmulatedProgrammerStartUp(benchmark::State& state) {
+  std::string error;
+  const std::size_t heldBefore = HeapInUse();
+  auto held = emu::backendFromSetting("chip=W25Q128,fill=pattern", error);
+  const std::size_t heldAfter = HeapInUse();
+  held.reset();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(emu::backendFromSetting("chip=W25Q128,fill=pattern", error));
+  state.counters["held"] =
+      benchmark::Counter(static_cast<double>(heldAfter - heldBefore), benchmark::Counter::kDefaults,
+                         benchmark::Counter::OneK::kIs1024);
+}
+
 void BM_FlashRead16MB(benchmark::State& state) {
   Bench b;
   for (auto _ : state) {
@@ -59,6 +82,7 @@ void BM_FlashProgramAndVerify16MB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kSize * 2);
 }
 
+BENCHMARK(BM_EmulatedProgrammerStartUp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlashRead16MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FlashProgramAndVerify16MB)->Unit(benchmark::kMillisecond);
 

@@ -5,30 +5,15 @@
 #include <bit>
 #include <cstring>
 
+#include "chipbench/buffer/byte_words.h"
+#include "chipbench/buffer/differing_bytes.h"
+
 namespace chipbench {
 
 namespace {
 
-// Equal blocks are passed by memcmp; only blocks that differ are looked at word by word.
+// Equal blocks are passed by memcmp; only blocks that differ are looked at closely.
 constexpr std::uint32_t kBlock = 4096;
-
-std::uint64_t Word(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// One bit (the top one) per nonzero byte of x.
-std::uint64_t NonzeroBytes(std::uint64_t x) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  return (((x & kLow7) + kLow7) | x) & ~kLow7;
-}
-
-// Bit i for each nonzero byte i of a little-endian word: the multiply gathers the top bits
-// into the top byte without carries.
-unsigned long NonzeroByteMask(std::uint64_t x) {
-  return static_cast<unsigned long>(((NonzeroBytes(x) >> 7) * 0x0102040810204080ULL) >> 56);
-}
 
 }  // namespace
 
@@ -55,43 +40,19 @@ Differences::Differences(const std::uint8_t* buffer, std::uint32_t bufferLength,
 }
 
 std::uint32_t Differences::countIn(std::uint32_t begin, std::uint32_t end) const {
-  std::uint32_t n = 0;
-  std::uint32_t a = begin;
-  for (; a + 8 <= end; a += 8) {
-    const std::uint64_t x = Word(buffer_ + a) ^ Word(other_ + a);
-    if (x != 0) n += static_cast<std::uint32_t>(std::popcount(NonzeroBytes(x)));
-  }
-  for (; a < end; ++a) n += buffer_[a] != other_[a] ? 1 : 0;
-  return n;
+  return CountDifferingBytes(buffer_ + begin, other_ + begin, end - begin);
 }
 
 std::optional<std::uint32_t> Differences::firstIn(std::uint32_t begin, std::uint32_t end) const {
-  std::uint32_t a = begin;
-  for (; a + 8 <= end; a += 8) {
-    const std::uint64_t x = Word(buffer_ + a) ^ Word(other_ + a);
-    if (x == 0) continue;
-    // Little-endian words: the lowest set bit is the first byte that differs.
-    if constexpr (std::endian::native == std::endian::little)
-      return a + static_cast<std::uint32_t>(std::countr_zero(x)) / 8;
-    break;
-  }
-  for (; a < end; ++a)
-    if (buffer_[a] != other_[a]) return a;
-  return std::nullopt;
+  const std::uint32_t at = FirstDifferingByte(buffer_ + begin, other_ + begin, end - begin);
+  if (at == end - begin) return std::nullopt;
+  return begin + at;
 }
 
 std::optional<std::uint32_t> Differences::lastIn(std::uint32_t begin, std::uint32_t end) const {
-  std::uint32_t a = end;
-  for (; a >= begin + 8; a -= 8) {
-    const std::uint64_t x = Word(buffer_ + a - 8) ^ Word(other_ + a - 8);
-    if (x == 0) continue;
-    if constexpr (std::endian::native == std::endian::little)
-      return a - 1 - static_cast<std::uint32_t>(std::countl_zero(x)) / 8;
-    break;
-  }
-  for (; a > begin; --a)
-    if (buffer_[a - 1] != other_[a - 1]) return a - 1;
-  return std::nullopt;
+  const std::uint32_t at = LastDifferingByte(buffer_ + begin, other_ + begin, end - begin);
+  if (at == end - begin) return std::nullopt;
+  return begin + at;
 }
 
 bool Differences::differs(std::uint32_t address) const {
@@ -107,7 +68,8 @@ std::bitset<kBytesPerRow> Differences::rowMarks(std::uint32_t rowAddress) const 
       std::uint64_t{rowAddress} + kBytesPerRow <= common_) {
     const std::uint8_t* b = buffer_ + rowAddress;
     const std::uint8_t* o = other_ + rowAddress;
-    return NonzeroByteMask(Word(b) ^ Word(o)) | NonzeroByteMask(Word(b + 8) ^ Word(o + 8)) << 8;
+    return NonzeroByteMask(LoadWord(b) ^ LoadWord(o)) |
+           NonzeroByteMask(LoadWord(b + 8) ^ LoadWord(o + 8)) << 8;
   }
   for (std::uint32_t i = 0; i < kBytesPerRow; ++i) {
     const std::uint64_t address = std::uint64_t{rowAddress} + i;
@@ -147,9 +109,9 @@ std::optional<Difference> Differences::nth(std::uint32_t index) const {
   std::uint32_t a = block * kBlock;
   const std::uint32_t end = std::min(common_, a + kBlock);
   for (; a + 8 <= end; a += 8) {
-    const std::uint64_t x = Word(buffer_ + a) ^ Word(other_ + a);
+    const std::uint64_t x = LoadWord(buffer_ + a) ^ LoadWord(other_ + a);
     if (x == 0) continue;
-    const auto n = static_cast<std::uint32_t>(std::popcount(NonzeroBytes(x)));
+    const std::uint32_t n = CountNonzeroBytes(x);
     if (skip >= n) {
       skip -= n;
       continue;

@@ -3,24 +3,29 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+#include "chipbench/buffer/differing_bytes.h"
 
 namespace chipbench {
 
 namespace {
 
-// Equal stretches are skipped a block at a time; only blocks that differ are counted bytewise.
+// Equal stretches are skipped a block at a time by memcmp; only blocks that differ are counted.
 constexpr std::uint32_t kBlock = 4096;
 
-template <typename Differs>
-Comparison Compare(std::uint32_t length, Differs differs, auto blockEqual) {
+// `other(start)`: the block that the image's block at `start` is compared with.
+template <typename OtherBlock>
+Comparison Compare(const std::uint8_t* image, std::uint32_t length, OtherBlock other) {
   Comparison result;
   for (std::uint32_t start = 0; start < length; start += kBlock) {
-    const std::uint32_t end = std::min(length, start + kBlock);
-    if (blockEqual(start, end - start)) continue;
-    for (std::uint32_t a = start; a < end; ++a) {
-      if (!differs(a)) continue;
-      if (result.differing++ == 0) result.firstAddress = a;
-    }
+    const std::uint32_t size = std::min(length - start, kBlock);
+    const std::uint8_t* block = image + start;
+    const std::uint8_t* expected = other(start);
+    if (std::memcmp(block, expected, size) == 0) continue;
+    if (result.differing == 0)
+      result.firstAddress = start + FirstDifferingByte(block, expected, size);
+    result.differing += CountDifferingBytes(block, expected, size);
   }
   return result;
 }
@@ -29,20 +34,12 @@ Comparison Compare(std::uint32_t length, Differs differs, auto blockEqual) {
 
 Comparison CompareImages(const std::uint8_t* expected, const std::uint8_t* actual,
                          std::uint32_t length) {
-  return Compare(
-      length, [&](std::uint32_t a) { return expected[a] != actual[a]; },
-      [&](std::uint32_t start, std::uint32_t size) {
-        return std::memcmp(expected + start, actual + start, size) == 0;
-      });
+  return Compare(actual, length, [&](std::uint32_t start) { return expected + start; });
 }
 
 Comparison CompareWithErased(const std::uint8_t* image, std::uint32_t length) {
-  return Compare(
-      length, [&](std::uint32_t a) { return image[a] != 0xFF; },
-      [&](std::uint32_t start, std::uint32_t size) {
-        return std::all_of(image + start, image + start + size,
-                           [](std::uint8_t b) { return b == 0xFF; });
-      });
+  static const std::vector<std::uint8_t> erased(kBlock, 0xFF);
+  return Compare(image, length, [&](std::uint32_t) { return erased.data(); });
 }
 
 }  // namespace chipbench

@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CompareCase{"OtherShorter", kSize, kSize - 37, {10}},
                       CompareCase{"BufferShorter", 4096, 4096 + 20, {4095}},
                       CompareCase{"OtherEmpty", 50, 0, {}}, CompareCase{"BothEmpty", 0, 0, {}},
-                      CompareCase{"ShortOddLength", 13, 13, {12}}),
+                      CompareCase{"ShortOddLength", 13, 13, {12}},
+                      CompareCase{"ShorterThanAWord", 7, 7, {6}},
+                      CompareCase{"InsideAWord", kSize, kSize, {4107, 4108, 4130}}),
     CompareCaseName);
 
 // The status bar's text comes from this: both bytes of the difference.

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "chipbench/link/frame_codec.h"
 #include "emulator/chip_models.h"
 #include "emulator/config.h"
 #include "emulator/programmer.h"
+#include "tests/support/request_bytes.h"
 
 namespace emu {
 
@@ -24,12 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes request(std::uint8_t command, const Bytes& trailer) {
-  const auto frame = chipbench::escapeFrame(chipbench::buildFrame(command, 'A'));
-  Bytes bytes(frame.view().begin(), frame.view().end());
-  bytes.insert(bytes.end(), trailer.begin(), trailer.end());
-  return bytes;
-}
+using testsupport::requestBytes;
 
 struct Arrival {
   Bytes bytes;
@@ -48,29 +43,29 @@ TEST(ProgrammerTiming, RepliesWaitForTheWorkBehindThem) {
   for (const TimingCase& c : {
            TimingCase{"a flash block: block reply and final reply after two pages",
                       "chip=W25Q64,rate=1000000",
-                      {{request(0x0B, {2, 0, 0, 0}), 0ms}, {Bytes(512, 0x3C), 1ms}},
+                      {{requestBytes(0x0B, {2, 0, 0, 0}), 0ms}, {Bytes(512, 0x3C), 1ms}},
                       {{4, 1ms + flashBlock}}},
            TimingCase{"EEPROM blocks: one block time each, one after the other",
                       "chip=24C02,latency=16",
-                      {{request(0x11, {2, 0}), 0ms}, {Bytes(128), 1ms}, {Bytes(128), 2ms}},
+                      {{requestBytes(0x11, {2, 0}), 0ms}, {Bytes(128), 1ms}, {Bytes(128), 2ms}},
                       {{2, 1ms + kEepromBlockTime}, {4, 1ms + 2 * kEepromBlockTime}}},
            TimingCase{"flash erase: one tick time per tick, the final reply with the last",
                       "chip=W25Q64,latency=1",
-                      {{request(0x07, {3, 0}), 1ms}},
+                      {{requestBytes(0x07, {3, 0}), 1ms}},
                       {{2, 1ms + kEraseTickTime},
                        {2, 1ms + 2 * kEraseTickTime},
                        {4, 1ms + 3 * kEraseTickTime}}},
            TimingCase{"93Cxx erase: one block time per block",
                       "chip=93C56,rate=1000000",
-                      {{request(0x14, {9, 2}), 0ms}},
+                      {{requestBytes(0x14, {9, 2}), 0ms}},
                       {{2, kEepromBlockTime}, {4, 2 * kEepromBlockTime}}},
            TimingCase{"a read: only the link limits it",
                       "chip=24C02,rate=1000000",
-                      {{request(0x0E, {2, 0}), 3ms}},
+                      {{requestBytes(0x0E, {2, 0}), 3ms}},
                       {{256, 3ms}}},
            TimingCase{"not modelled: the work takes no time",
                       "chip=W25Q64",
-                      {{request(0x07, {3, 0}), 1ms}},
+                      {{requestBytes(0x07, {3, 0}), 1ms}},
                       {{8, 1ms}}},
        }) {
     std::string error;
@@ -93,7 +88,7 @@ TEST(ProgrammerTiming, AJitterSeedSpreadsTheWorkWithinItsRange) {
   const auto ticks = [&](const char* setting) {
     const auto config = parseConfig(setting, error);
     Programmer programmer(*config, *chip);
-    programmer.receiveAt(request(0x07, {200, 0}), 0ms);
+    programmer.receiveAt(requestBytes(0x07, {200, 0}), 0ms);
     std::vector<Time> gaps;
     Time before{};
     for (const ReadyRun& run : programmer.takeReadyRuns()) {
@@ -121,7 +116,7 @@ TEST(ProgrammerTiming, TickAndTailSettingsStretchTheErase) {
   const auto config = parseConfig("chip=W25X10,latency=1,tick-ms=200,erase-tail-ms=3000", error);
   ASSERT_TRUE(chip && config) << error;
   Programmer programmer(*config, *chip);
-  programmer.receiveAt(request(0x07, {3, 0}), 0ms);
+  programmer.receiveAt(requestBytes(0x07, {3, 0}), 0ms);
   const std::vector<ReadyRun> runs = programmer.takeReadyRuns();
   EXPECT_EQ(runs, (std::vector<ReadyRun>{{2, 200ms}, {2, 400ms}, {2, 600ms}, {2, 3600ms}}));
 }

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The bytes of the emulated chip. Until something changes them they are the chip's fill,
+// worked out as they are read: most emulated programmers only ever read their chip, and
+// 16 MiB written at start-up cost every process that uses the emulator time and memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "emulator/config.h"
+
+namespace emu {
+
+class ChipMemory {
+ public:
+  ChipMemory(std::uint32_t size, Fill fill) : size_(size), fill_(fill) {}
+
+  [[nodiscard]] std::uint32_t size() const { return size_; }
+
+  // The bytes from `address` on; `out` stays within the chip.
+  void read(std::uint32_t address, std::span<std::uint8_t> out) const;
+  // The `count` bytes from `address` on, handed to `sink` in runs; they stay within the chip.
+  void readRuns(std::uint32_t address, std::uint32_t count,
+                const std::function<void(std::span<const std::uint8_t>)>& sink) const;
+  // Every byte 0xFF: a chip not yet changed only takes the erased fill.
+  void erase();
+  // The bytes themselves, to change them: made from the fill on the first call.
+  [[nodiscard]] std::vector<std::uint8_t>& bytes();
+
+ private:
+  [[nodiscard]] bool untouched() const { return bytes_.size() != size_; }
+
+  std::uint32_t size_;
+  Fill fill_;
+  std::vector<std::uint8_t> bytes_;  // empty while untouched
+};
+
+}  // namespace emu

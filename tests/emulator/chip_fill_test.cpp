@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chip's bytes are its fill until something changes them: reads of the untouched chip,
+// wrapping past its end, and of a chip partly written or erased give what a chip filled in
+// full at the start gave.
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "chipbench/chip_types/chip_types.h"
+#include "emulator/chip_models.h"
+#include "emulator/config.h"
+#include "emulator/programmer.h"
+#include "tests/support/request_bytes.h"
+
+namespace emu {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testsupport::requestBytes;
+
+struct FillCase {
+  const char* name;
+  const char* chip;
+  Fill fill;
+  std::uint32_t awaitedAtStart = 0;  // a dead process's upload: the chip's last bytes
+  bool erase = false;                // flash chips only
+  std::uint32_t written = 0;         // programmed from address 0, in whole blocks
+};
+
+// The trailer of a read or a write of `bytes`: 256-byte pages for a flash chip, 128-byte
+// blocks for an EEPROM.
+Bytes SizeTrailer(std::uint8_t type, std::uint32_t bytes) {
+  if (!chipbench::isFlashType(type)) {
+    const std::uint32_t blocks = bytes / 128;
+    return {static_cast<std::uint8_t>(blocks), static_cast<std::uint8_t>(blocks >> 8)};
+  }
+  const std::uint32_t pages = bytes / 256;
+  return {static_cast<std::uint8_t>(pages), static_cast<std::uint8_t>(pages >> 8),
+          static_cast<std::uint8_t>(pages >> 16), 0};
+}
+
+std::uint8_t Written(std::size_t address) {
+  return static_cast<std::uint8_t>(address * 3 + 1);
+}
+
+Bytes Drained(Programmer& programmer) {
+  Bytes bytes(programmer.queued());
+  bytes.resize(programmer.take(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+class ChipFill : public ::testing::TestWithParam<FillCase> {};
+
+TEST_P(ChipFill, ReadsAsAChipFilledInFull) {
+  const FillCase& c = GetParam();
+  std::string error;
+  const auto chip = findChipModel(c.chip, 8, error);
+  ASSERT_TRUE(chip) << error;
+  const chipbench::ChipType* type = chipbench::findChipType(chip->type);
+  ASSERT_NE(type, nullptr);
+  Config config;
+  config.fill = c.fill;
+  if (c.awaitedAtStart != 0) {
+    config.stale = StaleWork::Upload;
+    config.staleAmount = c.awaitedAtStart;
+  }
+  Programmer programmer(config, *chip);
+  const std::uint32_t size = chip->size;
+  Bytes data(size);
+  for (std::uint32_t a = 0; a < size; ++a) data[a] = Written(a);
+  programmer.receive(std::span(data).last(c.awaitedAtStart));
+  if (c.erase) programmer.receive(requestBytes(type->eraseCommand, {1, 0}));
+  if (c.written != 0) {
+    programmer.receive(requestBytes(type->programCommand, SizeTrailer(chip->type, c.written)));
+    programmer.receive(std::span(data).first(c.written));
+  }
+  std::ignore = Drained(programmer);
+
+  // Twice the chip: the addresses wrap past its end.
+  programmer.receive(requestBytes(type->readCommand, SizeTrailer(chip->type, 2 * size)));
+  const Bytes read = Drained(programmer);
+  ASSERT_EQ(read.size(), 2 * size);
+  for (std::uint32_t a = 0; a < read.size(); ++a) {
+    const std::uint32_t at = a % size;
+    std::uint8_t expected = c.erase ? std::uint8_t{0xFF} : fillByte(c.fill, at);
+    if (at < c.written || at >= size - c.awaitedAtStart) expected = Written(at);
+    ASSERT_EQ(read[a], expected) << "at " << a;
+  }
+}
+
+std::string FillCaseName(const ::testing::TestParamInfo<FillCase>& param) {
+  return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programmer, ChipFill,
+                         ::testing::Values(
+                             // 128 KiB, more than one run of fill bytes; 256 bytes, where the
+                             // pattern does not repeat at the chip's end.
+                             FillCase{"Untouched", "W25X10", Fill::Pattern},
+                             FillCase{"UntouchedSmall", "24C02", Fill::Pattern},
+                             FillCase{"UntouchedZero", "W25X10", Fill::Zero},
+                             FillCase{"PartlyWritten", "W25X10", Fill::Pattern, 0, false, 1536},
+                             FillCase{"SmallPartlyWritten", "24C02", Fill::Pattern, 0, false, 128},
+                             FillCase{"Erased", "W25X10", Fill::Pattern, 0, true},
+                             FillCase{"ErasedThenPartlyWritten", "W25X10", Fill::Pattern, 0, true,
+                                      1024},
+                             // The block under way when the process died keeps its first bytes.
+                             FillCase{"DeadProcessUploadFinished", "W25X10", Fill::Pattern, 700}),
+                         FillCaseName);
+
+}  // namespace
+}  // namespace emu
