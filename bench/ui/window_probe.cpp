@@ -26,6 +26,7 @@
 #include <fstream>
 #include <string>
 
+#include "chipbench/buffer/chip_image.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/settings/usb_settings.h"
 #include "chipbench/shell/startup/programmer_search.h"
@@ -115,6 +116,7 @@ void Reads(chipbench::AppState& state, chipbench::ui::MainWindow& window) {
 
 // As chipbench's main, but the update check asks a port where nothing listens.
 int Chipbench(bool emulated, bool reads) {
+  chipbench::KeepImagesOffTheHeap();
   QApplication::setApplicationName(QStringLiteral("chipbench"));
   QApplication::setDesktopFileName(QStringLiteral("chipbench"));
   const std::string locale = chipbench::LocaleNameFromEnvironment(&std::getenv);

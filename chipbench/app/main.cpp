@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "chipbench/buffer/chip_image.h"
 #include "chipbench/build_settings.h"
 #include "chipbench/settings/usb_settings.h"
 #include "chipbench/shell/commands/file_commands.h"
@@ -19,6 +20,7 @@
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
+  chipbench::KeepImagesOffTheHeap();
   d2xx::setUsbSettings(chipbench::UsbSettingsInForce());
   const bool emulated = emu::installBackendFromEnvironment();
   QApplication application(argc, argv);

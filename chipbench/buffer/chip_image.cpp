@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/buffer/chip_image.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -49,6 +51,12 @@ void ChipImage::truncate(std::uint32_t size) {
 void ChipImage::setSize(std::uint32_t size) {
   size_ = size;
   if (bytes_) bytes_[size] = 0;
+}
+
+void KeepImagesOffTheHeap() {
+  // Well below the smallest large image, well above what the program allocates otherwise.
+  constexpr int kThreshold = 1 << 20;
+  mallopt(M_MMAP_THRESHOLD, kThreshold);
 }
 
 namespace {

@@ -57,6 +57,11 @@ class ChipImage {
   std::uint32_t room_ = 0;
 };
 
+// Every image from here on comes straight from the system and goes back to it when freed; a
+// program that holds images calls this once at its start. Without it glibc raises its threshold
+// after the first large block is freed, and the pages of every image freed later stay resident.
+void KeepImagesOffTheHeap();
+
 // Where two images differ, counting every byte past an image's size as erased: the first and
 // one past the last differing address. Equal images give an empty range.
 struct ChangedRange {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "chipbench/buffer/chip_image.h"
 #include "chipbench/cli/cli_run.h"
 #include "chipbench/settings/usb_settings.h"
 #include "emulator/environment.h"
 
 int main(int argc, char* argv[]) {
+  chipbench::KeepImagesOffTheHeap();
   d2xx::setUsbSettings(chipbench::UsbSettingsInForce());
   const bool emulated = emu::installBackendFromEnvironment();
   const std::vector<std::string> words(argv + 1, argv + argc);
