@@ -44,6 +44,9 @@ class ChipImage {
   [[nodiscard]] bool cover(std::uint32_t size);
   // Exactly `size` bytes, every one erased; `size` must be within room().
   void erase(std::uint32_t size);
+  // Exactly `size` bytes, which the caller has just written through data() (a read from the
+  // chip); `size` must be within room().
+  void written(std::uint32_t size) { setSize(size); }
   // The bytes from `size` on read as erased again.
   void truncate(std::uint32_t size);
 

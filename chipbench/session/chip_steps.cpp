@@ -108,8 +108,9 @@ std::optional<ChipLocation> ChipByShortId(const Session& session) {
 
 std::optional<LinkError> ReadChip(Session& session, ProgressSink& progress) {
   ChipImage& image = session.buffers.buffer;
-  image.erase(session.chip.chipSize);
+  // Not erased first: each page is touched once, as the read reaches it.
   if (readChip(session.programmer.deviceHandle, session.target(), image.data(), progress) == 0) {
+    image.written(session.chip.chipSize);
     return std::nullopt;
   }
   image.erase(session.chip.chipSize);
