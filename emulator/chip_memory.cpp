@@ -13,15 +13,6 @@ void ChipMemory::read(std::uint32_t address, std::span<std::uint8_t> out) const 
   std::copy_n(bytes_.begin() + address, out.size(), out.begin());
 }
 
-void ChipMemory::readRuns(std::uint32_t address, std::uint32_t count,
-                          const std::function<void(std::span<const std::uint8_t>)>& sink) const {
-  if (!untouched()) {
-    sink(std::span(bytes_).subspan(address, count));
-    return;
-  }
-  fillRuns(fill_, address, count, sink);
-}
-
 void ChipMemory::erase() {
   if (untouched()) {
     fill_ = Fill::Erased;

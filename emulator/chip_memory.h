@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -21,9 +20,6 @@ class ChipMemory {
 
   // The bytes from `address` on; `out` stays within the chip.
   void read(std::uint32_t address, std::span<std::uint8_t> out) const;
-  // The `count` bytes from `address` on, handed to `sink` in runs; they stay within the chip.
-  void readRuns(std::uint32_t address, std::uint32_t count,
-                const std::function<void(std::span<const std::uint8_t>)>& sink) const;
   // Every byte 0xFF: a chip not yet changed only takes the erased fill.
   void erase();
   // The bytes themselves, to change them: made from the fill on the first call.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -49,7 +50,7 @@ class Device {
   std::size_t take(std::uint8_t* data, std::size_t length);
   // Drops up to `count` queued bytes, as a purge of the bridge that held them does.
   void discard(std::size_t count);
-  [[nodiscard]] std::size_t queued() const { return output_.size() - head_; }
+  [[nodiscard]] std::size_t queued() const { return output_.size() - head_ + stream_.left; }
   // What can still be queued before replies are lost.
   [[nodiscard]] std::size_t room() const { return kOutputLimit - queued(); }
 
@@ -57,12 +58,33 @@ class Device {
   // Queues what fits into the room left and drops the rest.
   void queue(std::span<const std::uint8_t> bytes);
   void queue(std::uint8_t byte) { queue(std::span(&byte, 1)); }
+  // Makes the stream's bytes, from `offset` on, into `out`.
+  using StreamSource = std::function<void(std::size_t offset, std::span<std::uint8_t> out)>;
+  // Queues up to `count` bytes as queue() does, made only as the host takes them: a chip's
+  // worth of reply need not sit in memory beside the chip.
+  void queueStream(std::size_t count, StreamSource source);
+  // Makes the rest of a pending stream into queued bytes, before whatever it reads changes.
+  void settleStream();
   // The device's own work, such as programming a page: what it queues later waits for it.
   void work(Time duration);
 
  private:
+  struct Stream {
+    std::size_t offset = 0;
+    std::size_t left = 0;
+    StreamSource source;
+  };
+
+  void noteReady(std::size_t count);
+  void skipStream(std::size_t count);
+  // Gives back the byte queue's memory once it is empty.
+  void releaseTaken();
+
+  // The byte queue, then the stream: whatever is queued while a stream is pending is queued
+  // after its bytes are made.
   std::vector<std::uint8_t> output_;
   std::size_t head_ = 0;
+  Stream stream_;
   std::vector<ReadyRun> runs_;
   Time arrival_{};  // of the bytes being handled
   Time busyUntil_{};

@@ -70,7 +70,7 @@ class Programmer final : public Device {
   [[nodiscard]] std::optional<std::size_t> cutsWrite(std::size_t length) override;
 
   // The chip's bytes, made from its fill on the first call if nothing changed them yet.
-  [[nodiscard]] std::vector<std::uint8_t>& memory() { return memory_.bytes(); }
+  [[nodiscard]] std::vector<std::uint8_t>& memory() { return changingMemory().bytes(); }
   [[nodiscard]] const ChipModel& chip() const { return chip_; }
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
   // Between the request of an upload and its last byte: whatever comes is block data.
@@ -90,6 +90,8 @@ class Programmer final : public Device {
   void download(std::uint64_t requested);
   // The chip's bytes from `address` on, wrapping past its end as the chips do.
   void queueChip(std::uint32_t address, std::uint32_t count);
+  // The chip, about to change: a stream still pending keeps the bytes it was asked for.
+  ChipMemory& changingMemory();
   // Each block takes `units` pieces of `work`.
   void beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
                    std::uint32_t units);

@@ -29,21 +29,29 @@ void Programmer::download(std::uint64_t requested) {
   auto total = static_cast<std::uint32_t>(requested);
   if (config_.faultAt("short", requestNumber_) != nullptr && total > 0) total--;
   if (!chipPresent() || memory_.size() == 0) {
-    const std::vector<std::uint8_t> absent(total, 0xFF);
-    queue(absent);
+    queueStream(total, [](std::size_t /*offset*/, std::span<std::uint8_t> out) {
+      std::fill(out.begin(), out.end(), std::uint8_t{0xFF});
+    });
     return;
   }
   queueChip(0, total);
 }
 
 void Programmer::queueChip(std::uint32_t address, std::uint32_t count) {
-  const auto sink = [this](std::span<const std::uint8_t> run) { queue(run); };
-  for (std::uint32_t done = 0; done < count;) {
-    const std::uint32_t offset = (address + done) % chip_.size;
-    const std::uint32_t run = std::min(count - done, chip_.size - offset);
-    memory_.readRuns(offset, run, sink);
-    done += run;
-  }
+  // Read from the chip as the host takes them; a change to the chip settles the stream first.
+  queueStream(count, [this, address](std::size_t offset, std::span<std::uint8_t> out) {
+    for (std::size_t done = 0; done < out.size();) {
+      const auto at = static_cast<std::uint32_t>((address + offset + done) % chip_.size);
+      const std::size_t run = std::min<std::size_t>(out.size() - done, chip_.size - at);
+      memory_.read(at, out.subspan(done, run));
+      done += run;
+    }
+  });
+}
+
+ChipMemory& Programmer::changingMemory() {
+  settleStream();
+  return memory_;
 }
 
 std::optional<std::size_t> Programmer::cutsWrite(std::size_t length) {
@@ -80,7 +88,7 @@ void Programmer::storeBlock() {
   const bool present = chipPresent();
   if (present && uploadReceived_ < memory_.size()) {
     // Bytes past the end of the chip are dropped, so the 24C00 keeps its 16.
-    std::vector<std::uint8_t>& chip = memory_.bytes();
+    std::vector<std::uint8_t>& chip = changingMemory().bytes();
     for (std::size_t i = 0; i < block_.size(); ++i) {
       const std::size_t address = uploadReceived_ + i;
       if (address >= chip.size()) break;
@@ -130,7 +138,7 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
   }
   // Dropped whole when its ticks no longer fit, so that a flood of requests costs no time.
   if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
-  memory_.erase();
+  changingMemory().erase();
   tickUntilErased(ticks);
 }
 
@@ -176,7 +184,7 @@ void Programmer::resumeStaleWork() {
     }
     case StaleWork::Erase: {
       const auto tick = std::chrono::milliseconds(config_.tickMs.value_or(20));
-      memory_.erase();
+      changingMemory().erase();
       tickUntilErased(static_cast<std::uint32_t>(std::chrono::milliseconds(amount) / tick));
       return;
     }
@@ -188,7 +196,7 @@ void Programmer::eraseCounted(std::uint32_t blocks) {
     queue(kEr);
     return;
   }
-  memory_.erase();
+  changingMemory().erase();
   for (blockNumber_ = 1; blockNumber_ <= blocks; ++blockNumber_) {
     spend(kEepromCycle);
     if (!queueBlockReply()) return;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The chip's bytes are its fill until something changes them: reads of the untouched chip,
 // wrapping past its end, and of a chip partly written or erased give what a chip filled in
-// full at the start gave.
+// full at the start gave. A read's bytes are the chip as it was when the host asked, whatever
+// the host sends or drops before it takes them all.
 #include <gtest/gtest.h>
 
 #include <span>
@@ -88,6 +89,61 @@ TEST_P(ChipFill, ReadsAsAChipFilledInFull) {
     std::uint8_t expected = c.erase ? std::uint8_t{0xFF} : fillByte(c.fill, at);
     if (at < c.written || at >= size - c.awaitedAtStart) expected = Written(at);
     ASSERT_EQ(read[a], expected) << "at " << a;
+  }
+}
+
+struct PendingCase {
+  const char* what;
+  std::size_t dropped;  // as a purge drops them, after the first bytes were taken
+  Bytes after;          // sent while the read's bytes are still queued
+};
+
+Bytes Concat(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(PendingRead, GivesTheChipAsItWasAsked) {
+  std::string error;
+  const auto chip = findChipModel("W25X10", 8, error);
+  ASSERT_TRUE(chip) << error;
+  const chipbench::ChipType* type = chipbench::findChipType(chip->type);
+  ASSERT_NE(type, nullptr);
+  const std::uint32_t size = chip->size;
+  Bytes data(1024);
+  for (std::size_t a = 0; a < data.size(); ++a) data[a] = Written(a);
+  const Bytes read = requestBytes(type->readCommand, SizeTrailer(chip->type, size));
+  const Bytes program =
+      Concat(requestBytes(type->programCommand, SizeTrailer(chip->type, 1024)), data);
+  const Bytes erase = requestBytes(type->eraseCommand, {1, 0});
+  Config config;
+  config.fill = Fill::Pattern;
+  for (const PendingCase& c : {
+           PendingCase{"a purge", 5000, {}},
+           PendingCase{"an identity request", 0, requestBytes(chipbench::kCmdIdentity, {})},
+           PendingCase{"a second read", 0, read},
+           PendingCase{"a program", 300, program},
+           PendingCase{"an erase", 0, erase},
+           PendingCase{"a program, then a read", 0, Concat(program, read)},
+           PendingCase{"an erase, then a read", 0, Concat(erase, read)},
+       }) {
+    Programmer programmer(config, *chip);
+    programmer.receive(read);
+    Bytes first(100);
+    ASSERT_EQ(programmer.take(first.data(), first.size()), first.size()) << c.what;
+    programmer.discard(c.dropped);
+    programmer.receive(c.after);
+
+    Bytes expected;
+    for (std::size_t a = first.size() + c.dropped; a < size; ++a) {
+      expected.push_back(fillByte(Fill::Pattern, a));
+    }
+    // What the same bytes get from a programmer that was asked for nothing before.
+    Programmer fresh(config, *chip);
+    fresh.receive(c.after);
+    expected = Concat(expected, Drained(fresh));
+    ASSERT_EQ(programmer.queued(), expected.size()) << c.what;
+    EXPECT_TRUE(Drained(programmer) == expected) << c.what;
   }
 }
 
