@@ -2,13 +2,35 @@
 #include "chipbench/buffer/chip_image.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 namespace chipbench {
+
+namespace {
+
+// Huge pages where the system gives them on request: the first fill of a 16 MiB image then
+// takes 8 page faults instead of 4096, which were most of its time. Pages never touched still
+// cost nothing.
+void AdviseHugePages(std::uint8_t* bytes, std::size_t length) {
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  if (length < kHugePage) return;
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(bytes);
+  const std::uintptr_t start = (first + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (first + length) & ~(page - 1);
+  if (end > start) {
+    std::ignore = ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  }
+}
+
+}  // namespace
 
 std::optional<ChipImage> ChipImage::CopyOf(std::span<const std::uint8_t> bytes) {
   ChipImage copy;
@@ -24,6 +46,7 @@ bool ChipImage::reserve(std::uint32_t room) {
   // Not value-initialised: pages the image never reaches are never touched.
   std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[std::size_t{room} + 1]);
   if (!bytes) return false;
+  AdviseHugePages(bytes.get(), std::size_t{room} + 1);
   if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
   bytes[size_] = 0;
   bytes_ = std::move(bytes);
