@@ -127,6 +127,8 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
       window.combo(ControlId::ChipCombo)->setCurrentIndex(static_cast<int>(i));
     }
   }
+  // The window idles after start-up before a user can ask for anything.
+  QApplication::processEvents();
   double stall = 0;
   QElapsedTimer total;
   for (auto _ : bench) {

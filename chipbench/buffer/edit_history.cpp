@@ -38,8 +38,8 @@ StepChange EditHistory::replaceImage(ChipImage& image, ChipImage fresh) {
   const ChangedRange changed = RangeThatDiffers(image, fresh);
   overBound_ = {};
   if (changed.empty()) return {};
-  return push(Step{changed.start, changed.end - changed.start, StepKind::WholeImage, {},
-                   std::move(fresh)});
+  return push(
+      Step{changed.start, changed.end - changed.start, StepKind::WholeImage, {}, std::move(fresh)});
 }
 
 StepChange EditHistory::record(const ChipImage& image, std::uint32_t start,

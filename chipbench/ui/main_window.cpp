@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTranslator>
@@ -160,6 +161,7 @@ MainWindow::MainWindow(AppState& state, QWidget* parent)
   buildStatusBar();
   connectHexView();
   reserveRoomForEveryLanguage();
+  QTimer::singleShot(0, this, &MainWindow::prepareProgressDialog);
 }
 
 void MainWindow::connectHexView() {

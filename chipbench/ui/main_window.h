@@ -103,6 +103,7 @@ class MainWindow final : public QMainWindow, public UiPort {
   void buildStatusBar();
   void connectHexView();
   void reserveRoomForEveryLanguage();
+  void prepareProgressDialog();
   void runCommand(CommandId command);
   void onScrollAction(int action);
   void updateValueAccessibleName(ControlId value);

@@ -14,6 +14,8 @@
 #include <QSignalBlocker>
 #include <QTranslator>
 
+#include <tuple>
+
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
@@ -239,6 +241,18 @@ void MainWindow::runFillDialog(FillDialog& dialog) {
 void MainWindow::runAboutDialog(const AboutTexts& texts) {
   AboutDialogWidget widget(texts, this);
   widget.exec();
+}
+
+// The progress dialog's first painting loads its fonts, glyphs and style, longer than a frame:
+// done once, out of sight, as soon as the window idles, so that the first Read does not pay it.
+void MainWindow::prepareProgressDialog() {
+  ProgressDialog logic(state_, *this);
+  ProgressDialogWidget widget(logic, this);
+  widget.setLabel(Text(CatalogText(TextKey::PROGRESS_READ)));
+  widget.setRange(100);
+  widget.setPosition(50);
+  widget.setFigures(QStringLiteral("50% \u00B7 8 MiB of 16 MiB 0123456789"));
+  std::ignore = widget.grab();
 }
 
 void MainWindow::runProgressDialog(ProgressDialog& dialog) {

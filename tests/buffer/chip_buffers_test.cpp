@@ -91,8 +91,9 @@ TEST(ChipImage, RangeThatDiffersCountsBytesPastTheSizeAsErased) {
     EXPECT_EQ(back.end, forward.end) << c.name;
   }
   // A tail that is erased in fact is no difference from a shorter image.
-  EXPECT_TRUE(RangeThatDiffers(ImageOf(erasedTail), ImageOf(Bytes(base.begin(), base.begin() + 5000)))
-                  .empty());
+  EXPECT_TRUE(
+      RangeThatDiffers(ImageOf(erasedTail), ImageOf(Bytes(base.begin(), base.begin() + 5000)))
+          .empty());
 }
 
 TEST(ChipBuffers, FillRange) {

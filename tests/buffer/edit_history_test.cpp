@@ -37,9 +37,7 @@ ChipImage ImageOf(const std::vector<std::uint8_t>& bytes) {
 // The window's buffer with its CRC label kept up to date only through the returned changes.
 class EditedBuffer {
  public:
-  EditedBuffer() : image_(ImageOf(testing::RandomBytes(kChip, 1))) {
-    crc_ = Crc16(image(), kChip);
-  }
+  EditedBuffer() : image_(ImageOf(testing::RandomBytes(kChip, 1))) { crc_ = Crc16(image(), kChip); }
 
   std::uint8_t* image() { return image_.data(); }
   std::vector<std::uint8_t> contents() { return {image(), image() + kChip}; }

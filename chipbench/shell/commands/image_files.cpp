@@ -43,7 +43,8 @@ std::optional<std::vector<std::uint8_t>> ReadImageFile(const AppState& state, Ui
   const std::filesystem::path file(path);
   const ImageFormat format = FormatForPath(file);
   // As Open: only what fits the largest chip is read of a binary file.
-  const std::uint32_t capacity = format == ImageFormat::Binary ? maxChipSize() : TextCapacity(state);
+  const std::uint32_t capacity =
+      format == ImageFormat::Binary ? maxChipSize() : TextCapacity(state);
   ImageFile image = LoadImageFile(file, format, {.capacity = capacity});
   if (image.result == LoadResult::Loaded) return std::move(image.data);
   if (image.result == LoadResult::BadRecord) {
@@ -61,7 +62,8 @@ bool LoadImageIntoBuffer(AppState& state, UiPort& ui, std::string_view path) {
   if (FormatForPath(file) == ImageFormat::Binary) {
     ChipImage loaded;
     const LoadResult result = LoadBinaryFile(file, maxChipSize(), loaded);
-    const bool replaced = result == LoadResult::Loaded && ReplaceWholeBuffer(state, ui, std::move(loaded));
+    const bool replaced =
+        result == LoadResult::Loaded && ReplaceWholeBuffer(state, ui, std::move(loaded));
     ShowOpenMessages(ui, result);
     return replaced;
   }

@@ -43,8 +43,8 @@ void Follow(AppState& state, UiPort& ui, const StepChange& change,
 
 void ReplaceBufferBytes(AppState& state, UiPort& ui, std::uint32_t start,
                         std::span<const std::uint8_t> bytes, RowRedraw redraw) {
-  Follow(state, ui,
-         state.edit.history.replaceRange(state.session.buffers.buffer, start, bytes), redraw);
+  Follow(state, ui, state.edit.history.replaceRange(state.session.buffers.buffer, start, bytes),
+         redraw);
 }
 
 void ChangeBufferRange(AppState& state, UiPort& ui, std::uint32_t start, std::uint32_t length,
@@ -58,7 +58,8 @@ bool ReplaceWholeBuffer(AppState& state, UiPort& ui, ChipImage fresh) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
     return false;
   }
-  Follow(state, ui, state.edit.history.replaceImage(state.session.buffers.buffer, std::move(fresh)));
+  Follow(state, ui,
+         state.edit.history.replaceImage(state.session.buffers.buffer, std::move(fresh)));
   return true;
 }
 

@@ -18,8 +18,8 @@ ScrollBarState ScrollBar(const HexViewState& view) {
 
 void ShowRows(AppState& state, UiPort& ui) {
   HexViewState& view = state.view;
-  view.shownRows = BuildHexRows(state.session.buffers.buffer.bytes(),
-                                state.session.chip.chipSize, view.topRow, view.rows);
+  view.shownRows = BuildHexRows(state.session.buffers.buffer.bytes(), state.session.chip.chipSize,
+                                view.topRow, view.rows);
   ui.showHexRows({view.rows.data(), view.shownRows});
   ShowHexMarks(state, ui);
 }

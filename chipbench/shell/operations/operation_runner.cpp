@@ -7,12 +7,12 @@
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/read_archive.h"
-#include "common/d2xx/user_folders.h"
 #include "chipbench/session/chip_steps.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/operations/progress_relay.h"
 #include "chipbench/texts/message.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench {
 

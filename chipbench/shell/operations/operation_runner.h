@@ -44,8 +44,8 @@ class ProgressDialog {
 };
 
 // Runs Read, Program, Verify, Blank check or Erase in the progress dialog and returns when the
-// dialog has closed and its workers have ended. Read clears the image before and again after a
-// failure, and shows the view anew.
+// dialog has closed and its workers have ended. Read fills a new image, erased after a failure,
+// which then becomes the buffer as one undo step, and shows the view anew.
 void RunOperation(AppState& state, UiPort& ui, OperationKind kind);
 
 // After an exchange that ended early the programmer may still be streaming, erasing or waiting
