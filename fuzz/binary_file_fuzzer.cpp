@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Opening a binary file of any content into an image of some capacity, the messages a failed
-// open shows, and the file label of any path.
-// Input: the capacity in units of 16 bytes, then the file's content.
+// Opening a binary file of any content into an image, read up to some capacity, the messages a
+// failed open shows, and the file label of any path. Input: the capacity in units of 16 bytes, then
+// the file's content.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "chipbench/buffer/binary_file.h"
-#include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/buffer/chip_image.h"
 #include "chipbench/buffer/file_messages.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "fuzz/languages.h"
@@ -33,24 +33,20 @@ void CheckOpenMessages(chipbench::LoadResult result) {
   }
 }
 
-// The first bufferCapacity bytes hold the file's start and then 0xFF; the byte after them
-// stays 0, and the read-back image is not touched.
-void CheckLoaded(const chipbench::ChipBuffers& buffers, std::string_view content) {
-  const std::uint32_t capacity = buffers.bufferCapacity;
+// The image holds the file's first `capacity` bytes and reads 0xFF after them; the byte after
+// the image is 0.
+void CheckLoaded(const chipbench::ChipImage& image, std::uint32_t capacity,
+                 std::string_view content) {
   const std::size_t count = std::min<std::size_t>(content.size(), capacity);
-  const std::uint8_t* image = buffers.buffer.get();
+  fuzz::Require(image.size() == count, "the image is as long as what was read");
   fuzz::Require(
-      std::equal(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(count), image,
+      std::equal(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(count),
+                 image.data(),
                  [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; }),
       "the image starts with the file");
-  fuzz::Require(
-      std::all_of(image + count, image + capacity, [](std::uint8_t b) { return b == 0xFF; }),
-      "the image past the file is erased");
-  fuzz::Require(image[capacity] == 0, "nothing lands past the capacity");
-  const std::uint8_t* verify = buffers.verifyBuffer.get();
-  fuzz::Require(std::all_of(verify, verify + capacity, [](std::uint8_t b) { return b == 0xFF; }) &&
-                    verify[capacity] == 0,
-                "the read-back image is untouched");
+  fuzz::Require(image.at(static_cast<std::uint32_t>(count)) == 0xFF,
+                "the image past the file is erased");
+  fuzz::Require(image.data()[count] == 0, "nothing lands past the image");
 }
 
 void CheckPathLabel(std::string_view path) {
@@ -80,18 +76,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     fuzz::Require(static_cast<bool>(out.flush()), "the file is written");
   }
-  auto buffers = chipbench::AllocateBuffers(std::uint32_t{data[0]} * 16);
-  fuzz::Require(buffers.has_value(), "a small image is allocated");
-  const chipbench::LoadResult result = chipbench::LoadBinaryFile(*buffers, file);
+  const std::uint32_t capacity = std::uint32_t{data[0]} * 16;
+  chipbench::ChipImage image;
+  const chipbench::LoadResult result = chipbench::LoadBinaryFile(file, capacity, image);
   fuzz::Require(result == chipbench::LoadResult::Loaded, "a readable regular file loads");
-  CheckLoaded(*buffers, content);
+  CheckLoaded(image, capacity, content);
   CheckOpenMessages(result);
 
   // A folder is no image: refused, and the image stays as it was.
-  chipbench::ResetBuffer(*buffers);
-  const chipbench::LoadResult refused = chipbench::LoadBinaryFile(*buffers, fuzz::PrivateTempDir());
+  const chipbench::LoadResult refused =
+      chipbench::LoadBinaryFile(fuzz::PrivateTempDir(), capacity, image);
   fuzz::Require(refused == chipbench::LoadResult::CannotOpen, "a folder does not open");
-  CheckLoaded(*buffers, {});
+  CheckLoaded(image, capacity, content);
   CheckOpenMessages(refused);
   return 0;
 }
