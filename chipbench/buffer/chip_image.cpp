@@ -11,6 +11,8 @@
 #include <new>
 #include <tuple>
 
+#include "chipbench/buffer/differing_bytes.h"
+
 namespace chipbench {
 
 namespace {
@@ -84,7 +86,7 @@ void KeepImagesOffTheHeap() {
 
 namespace {
 
-// Blocks that compare equal are passed by memcmp; only a differing one is looked at bytewise.
+// Blocks that compare equal are passed by memcmp; only a differing one is looked into.
 constexpr std::uint32_t kBlock = 4096;
 constexpr std::array<std::uint8_t, kBlock> kErasedBlock = [] {
   std::array<std::uint8_t, kBlock> block{};
@@ -105,7 +107,7 @@ std::uint32_t FirstIn(const ChipImage& a, const ChipImage& b, std::uint32_t star
     const std::uint8_t* x = Block(a, s);
     const std::uint8_t* y = Block(b, s);
     if (std::memcmp(x, y, length) == 0) continue;
-    return s + static_cast<std::uint32_t>(std::mismatch(x, x + length, y).first - x);
+    return s + FirstDifferingByte(x, y, length);
   }
   return end;
 }
@@ -117,11 +119,7 @@ std::uint32_t EndIn(const ChipImage& a, const ChipImage& b, std::uint32_t start,
     const std::uint32_t s = e - start > kBlock ? e - kBlock : start;
     const std::uint8_t* x = Block(a, s);
     const std::uint8_t* y = Block(b, s);
-    if (std::memcmp(x, y, e - s) != 0) {
-      for (std::uint32_t i = e - s; i > 0; --i) {
-        if (x[i - 1] != y[i - 1]) return s + i;
-      }
-    }
+    if (std::memcmp(x, y, e - s) != 0) return s + LastDifferingByte(x, y, e - s) + 1;
     e = s;
   }
   return start;
