@@ -53,6 +53,7 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
     if (error.empty()) error = std::move(why);
   };
   bool optionsEnd = false;
+  bool passesGiven = false;
   for (std::size_t at = 0; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (optionsEnd || !IsOption(word)) {
@@ -82,6 +83,18 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
       if (plain()) alone = Command::ProgramVersion;
     } else if (name == "--yes" || name == "-y") {
       arguments.yes = plain();
+    } else if (name == "--any-chip") {
+      arguments.anyChip = plain();
+    } else if (name == "--adapter-1v8") {
+      arguments.adapter1v8 = plain();
+    } else if (name == "--passes") {
+      const auto passes = takeValue();
+      if (!passes || passes->size() != 1 || (*passes)[0] < '1' || (*passes)[0] > '5') {
+        fail("--passes takes a number from 1 to 5");
+      } else {
+        arguments.passes = (*passes)[0] - '0';
+        passesGiven = true;
+      }
     } else if (name == "--json") {
       // Asked for even when refused, so that the refusal comes as JSON too.
       arguments.json = true;
@@ -122,6 +135,8 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
       error = "unknown command " + operands[0];
     } else if (operands.size() - 1 < shape->minimum || operands.size() - 1 > shape->maximum) {
       error = "wrong number of arguments for " + operands[0];
+    } else if (passesGiven && shape->command != Command::Read) {
+      error = "--passes is for read";
     }
   }
   if (!error.empty()) {
@@ -169,6 +184,12 @@ Options:
   --socket A|B         the socket position (default A)
   --yes, -y            answer the voltage and erase questions with yes; without it they are
                        asked when stdin and stderr are terminals, and refused otherwise
+  --any-chip           go on when the chip in the socket answers another JEDEC ID than the
+                       chip named (refused otherwise, exit 5)
+  --adapter-1v8        go on with a chip of a 1.8 V series: a 1.8 V adapter is fitted
+                       (refused otherwise, exit 5)
+  --passes N           read: read the chip N times (1 to 5, default 1) and compare the passes;
+                       the image kept is each byte's majority (exit 6 when they differ)
   --format bin|ihex|srec
                        the file format (default: by extension: .hex/.ihex Intel HEX,
                        .srec/.s19 S-records, anything else binary)
@@ -179,12 +200,14 @@ Options:
 Exit codes:
   0  success
   1  the check failed: data different, chip not blank, verify after write failed, no chip
-     detected
+     detected or no chip answers in the socket
   2  usage or file error, unknown or ambiguous chip name
   3  communication error (the E-code is printed)
   4  no programmer, or programmer firmware that cannot be used
-  5  a question was refused (answered no, or not asked without a terminal), or Detect with
-     the programmer set to 5 V
+  5  a question was refused (answered no, or not asked without a terminal), another chip or a
+     1.8 V chip answers without --any-chip or --adapter-1v8, or Detect with the programmer set
+     to 5 V
+  6  the read passes differ: the chip read differently each time (see --passes)
 
 MORVA_EMULATOR selects the emulated programmer, as for chipbench (empty counts as unset);
 every command that uses a device then says so on stderr.

@@ -34,6 +34,9 @@ struct Arguments {
   char socket = 'A';
   bool yes = false;
   bool json = false;
+  bool anyChip = false;               // go on when another chip than the one chosen answers
+  bool adapter1v8 = false;            // go on with a chip of a 1.8 V series: an adapter is fitted
+  int passes = 1;                     // read: how many times the chip is read and compared
   std::optional<ImageFormat> format;  // --format; else by the file's extension
 };
 

@@ -155,8 +155,9 @@ class DeviceRun {
         console_(console),
         environment_(environment),
         dialogue_(console.out, console.err, console.in,
-                  {arguments.yes, console.inIsTerminal && console.errIsTerminal,
-                   console.errIsTerminal, arguments.json}) {}
+                  {arguments.yes, arguments.anyChip, arguments.adapter1v8,
+                   console.inIsTerminal && console.errIsTerminal, console.errIsTerminal,
+                   arguments.json}) {}
   DeviceRun(const DeviceRun&) = delete;
   DeviceRun& operator=(const DeviceRun&) = delete;
   ~DeviceRun() {

@@ -13,6 +13,9 @@ enum Option : std::uint8_t {
   kYes = 1U << 1U,
   kFormat = 1U << 2U,
   kJson = 1U << 3U,
+  kAnyChip = 1U << 4U,
+  kAdapter = 1U << 5U,
+  kPasses = 1U << 6U,
 };
 
 struct OptionHelp {
@@ -27,6 +30,19 @@ constexpr std::array kOptions{
                "it they are\n"
                "                       asked when stdin and stderr are terminals, and refused "
                "otherwise\n"},
+    OptionHelp{kAnyChip,
+               "  --any-chip           go on when the chip in the socket answers another JEDEC "
+               "ID than\n"
+               "                       CHIP (refused otherwise, exit 5)\n"},
+    OptionHelp{kAdapter,
+               "  --adapter-1v8        go on with a chip of a 1.8 V series: a 1.8 V adapter is "
+               "fitted\n"
+               "                       (refused otherwise, exit 5)\n"},
+    OptionHelp{kPasses,
+               "  --passes N           read the chip N times (1 to 5, default 1) and compare the "
+               "passes;\n"
+               "                       the image kept is each byte's majority (exit 6 when they "
+               "differ)\n"},
     OptionHelp{kFormat,
                "  --format bin|ihex|srec\n"
                "                       the file format (default: by extension: .hex/.ihex Intel "
@@ -58,24 +74,29 @@ constexpr std::array kHelp{
     CommandHelp{"detect", "detect",
                 "Identifies the chip in the socket by its JEDEC ID, then by its short ID. The\n"
                 "programmer must be set to 3.3 V.\n",
-                kSocket | kJson, "chipbench-cli detect"},
+                kSocket | kAdapter | kJson, "chipbench-cli detect"},
     CommandHelp{"read", "read CHIP FILE",
                 "Reads the whole chip into FILE, which is checked before the chip is read: its\n"
-                "folder must exist and be writable, and it must not be a folder.\n",
-                kSocket | kYes | kFormat | kJson, "chipbench-cli read W25Q64 backup.bin"},
+                "folder must exist and be writable, and it must not be a folder. A flash chip\n"
+                "must answer CHIP's JEDEC ID. With --passes the passes are compared: the\n"
+                "bytes that differ are listed with a likely cause (exit 6).\n",
+                kSocket | kYes | kAnyChip | kAdapter | kPasses | kFormat | kJson,
+                "chipbench-cli read W25Q64 backup.bin"},
     CommandHelp{"write", "write CHIP FILE",
                 "Programs FILE into the chip, then verifies it. A FILE shorter than the chip is\n"
                 "padded with 0xFF; a longer one is refused.\n",
-                kSocket | kYes | kFormat | kJson, "chipbench-cli --yes write W25Q64 firmware.hex"},
+                kSocket | kYes | kAnyChip | kAdapter | kFormat | kJson,
+                "chipbench-cli --yes write W25Q64 firmware.hex"},
     CommandHelp{"verify", "verify CHIP FILE",
                 "Compares the chip with FILE and names the first difference and how many bytes\n"
                 "differ (exit 1 when they differ).\n",
-                kSocket | kYes | kFormat | kJson, "chipbench-cli verify 24C02 eeprom.bin"},
+                kSocket | kYes | kAnyChip | kAdapter | kFormat | kJson,
+                "chipbench-cli verify 24C02 eeprom.bin"},
     CommandHelp{"blank", "blank CHIP",
                 "Checks that the chip is erased (exit 1 when a byte is not 0xFF).\n",
-                kSocket | kYes | kJson, "chipbench-cli blank W25Q64"},
+                kSocket | kYes | kAnyChip | kAdapter | kJson, "chipbench-cli blank W25Q64"},
     CommandHelp{"erase", "erase CHIP", "Erases the chip, after a question that --yes answers.\n",
-                kSocket | kYes | kJson, "chipbench-cli erase W25Q64 --yes"},
+                kSocket | kYes | kAnyChip | kAdapter | kJson, "chipbench-cli erase W25Q64 --yes"},
     CommandHelp{"version", "version", "The programmer's firmware version.\n", kJson,
                 "chipbench-cli version"},
     CommandHelp{"doctor", "doctor",

@@ -19,6 +19,16 @@ bool MeansYes(const std::string& reply) {
 
 }  // namespace
 
+std::optional<ConsoleDialogue::Flag> ConsoleDialogue::ownFlag(const Message& question) const {
+  if (question.key == TextKey::MSG_OTHER_CHIP_ANSWERS) {
+    return Flag{"--any-chip", settings_.anyChip};
+  }
+  if (question.key == TextKey::MSG_CHIP_RUNS_AT_1V8) {
+    return Flag{"--adapter-1v8", settings_.adapter1v8};
+  }
+  return std::nullopt;
+}
+
 ConsoleDialogue::ConsoleDialogue(std::ostream& out, std::ostream& err, std::istream& in,
                                  ConsoleSettings settings)
     : out_(out), err_(err), in_(in), settings_(settings) {}
@@ -43,6 +53,18 @@ bool ConsoleDialogue::ask(const Message& question) {
   endProgressLine();
   last_ = question;
   err_ << question.text << '\n';
+  if (!question.details.empty()) err_ << question.details;
+  // Questions that only a flag of their own answers: --yes in a script must not reach a chip
+  // that is not the one named, nor one that 3.3 V can damage.
+  if (const auto flag = ownFlag(question)) {
+    if (flag->given) {
+      err_ << flag->name << ": yes\n";
+      return true;
+    }
+    err_ << "Refused; " << flag->name << " goes on anyway.\n";
+    refused_ = true;
+    return false;
+  }
   if (settings_.assumeYes) {
     err_ << "--yes: yes\n";
     return true;

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "chipbench/link/progress_sink.h"
 #include "chipbench/session/chip_operation.h"
@@ -16,7 +17,9 @@
 namespace chipbench::cli {
 
 struct ConsoleSettings {
-  bool assumeYes = false;         // --yes: every question is answered Yes
+  bool assumeYes = false;         // --yes: every question is answered Yes, but these two:
+  bool anyChip = false;           // --any-chip: another chip than the one named may answer
+  bool adapter1v8 = false;        // --adapter-1v8: a 1.8 V chip may be worked on
   bool canAsk = false;            // stdin and stderr are terminals
   bool showProgress = false;      // stderr is a terminal
   bool messagesToStderr = false;  // --json: stdout holds the result object only
@@ -48,6 +51,12 @@ class ConsoleDialogue final : public ProgressSink {
   // The line has at most this many distinct positions worth drawing.
   static constexpr std::uint32_t kShownSteps = 512;
 
+  // The flag that alone answers a question, and whether it was given.
+  struct Flag {
+    std::string_view name;
+    bool given = false;
+  };
+  [[nodiscard]] std::optional<Flag> ownFlag(const Message& question) const;
   void drawProgress();
   void endProgressLine();
 

@@ -10,7 +10,7 @@ ExitCode ExitCodeFor(DiscoveryMessage message) {
 ExitCode ExitCodeFor(const OperationOutcome& outcome, bool differs) {
   if (outcome.declined) return ExitCode::Refused;
   if (outcome.error) return ExitCode::Communication;
-  return differs ? ExitCode::CheckFailed : ExitCode::Success;
+  return differs || outcome.noChip ? ExitCode::CheckFailed : ExitCode::Success;
 }
 
 ExitCode ExitCodeFor(const DetectOutcome& outcome) {

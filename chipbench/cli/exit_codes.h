@@ -11,8 +11,9 @@ namespace chipbench::cli {
 
 enum class ExitCode : int {
   Success = 0,
-  CheckFailed = 1,    // data different, not blank, verify after write failed, no chip detected
-  Usage = 2,          // bad arguments, an unknown chip name, a file that cannot be used
+  CheckFailed =
+      1,      // data different, not blank, verify after write failed, no chip detected or answering
+  Usage = 2,  // bad arguments, an unknown chip name, a file that cannot be used
   Communication = 3,  // the programmer failed or fell silent during the command
   NoProgrammer = 4,   // none found, or its firmware cannot be driven
   Refused = 5,        // a question answered No or not asked; Detect at 5 V

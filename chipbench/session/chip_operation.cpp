@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "chipbench/session/chip_steps.h"
+#include "chipbench/session/socket_check.h"
 #include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 
@@ -93,6 +94,21 @@ OperationOutcome RunChipOperation(Session& session, Operation operation,
       outcome.declined = true;
       return outcome;
     }
+  }
+  SocketCheck socket;
+  if (const auto error = CheckSocketStep(session, socket)) {
+    outcome.error = Failed(session, hooks, *error);
+    return outcome;
+  }
+  switch (ConfirmSocket(session, socket, hooks.tell, hooks.ask)) {
+    case SocketVerdict::NoChip:
+      outcome.noChip = true;
+      return outcome;
+    case SocketVerdict::Declined:
+      outcome.declined = true;
+      return outcome;
+    case SocketVerdict::Go:
+      break;
   }
   if (operation == Operation::Erase && !hooks.ask(CatalogMessage(TextKey::MSG_ERASE_CONFIRM))) {
     outcome.declined = true;

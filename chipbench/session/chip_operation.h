@@ -29,6 +29,7 @@ struct OperationHooks {
 struct OperationOutcome {
   std::optional<LinkError> error;
   bool declined = false;  // a question was answered No: nothing ran
+  bool noChip = false;    // no chip answers in the socket: nothing ran
   // A read-back's differences are in the session's comparison.
 };
 

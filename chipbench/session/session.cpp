@@ -13,8 +13,8 @@ bool Session::selectChip(ChipLocation at) {
     forgetChip();
     return false;
   }
-  chip = {at.family,         at.position, record.chipType,
-          record.eraseTicks, record.size, record.eraseLimit};
+  chip = {at.family,   at.position,       record.chipType, record.eraseTicks,
+          record.size, record.eraseLimit, record.jedecId};
   return true;
 }
 

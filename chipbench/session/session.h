@@ -24,6 +24,7 @@ struct SelectedChip {
   std::uint16_t chipParam = 0;
   std::uint32_t chipSize = 0;
   std::chrono::milliseconds eraseLimit{0};  // the longest a flash erase may take
+  std::uint32_t jedecId = 0;                // what the chip answers, when its record says
   // A chip whose bytes the view shows: the editing commands need one.
   [[nodiscard]] bool shown() const { return family != 0 && chipSize != 0; }
 };

@@ -16,12 +16,14 @@ enum class BoxKind : std::uint8_t {
   Warning,            // warning icon, OK
   Information,        // information icon, OK
   WarningYesNo,       // warning icon, Yes and No
+  RiskYesNo,          // warning icon, Yes and No with No the default: Yes may harm the chip
   SaveDiscardCancel,  // warning icon, Save, Discard and Cancel
 };
 
 // A box that asks rather than tells: its answer matters.
 [[nodiscard]] constexpr bool IsQuestion(BoxKind box) {
-  return box == BoxKind::WarningYesNo || box == BoxKind::SaveDiscardCancel;
+  return box == BoxKind::WarningYesNo || box == BoxKind::RiskYesNo ||
+         box == BoxKind::SaveDiscardCancel;
 }
 
 // Shows a message box and returns when the user has closed it.

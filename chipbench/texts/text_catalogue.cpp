@@ -16,7 +16,7 @@ const RowIndex& Rows() {
   static const RowIndex index = [] {
     RowIndex rows{};
     for (std::span<const TextRow> table : {WindowTextRows(), MessageTextRows(), DialogTextRows(),
-                                           DetailTextRows(), EditingTextRows()}) {
+                                           DetailTextRows(), EditingTextRows(), CheckTextRows()}) {
       for (const TextRow& row : table) rows[static_cast<std::size_t>(row.key)] = &row;
     }
     return rows;

@@ -172,6 +172,14 @@ enum class TextKey : std::uint8_t {
   RECENT_EMPTY,
   RECENT_FOLDER,
   MSG_IMAGE_FILE_REFUSED,
+  // The chip in the socket against the chip chosen
+  MSG_NO_CHIP_ANSWERS,
+  MSG_OTHER_CHIP_ANSWERS,
+  CHIP_NOT_IN_CATALOGUE,
+  MSG_CHIP_RUNS_AT_1V8,
+  DETAIL_JEDEC_ID,
+  DETAIL_SERIES,
+  DETAIL_DATASHEET,
   // Leaving with unsaved changes, a file without a chip, the progress figures
   MSG_SAVE_CHANGES,
   BUTTON_SAVE,

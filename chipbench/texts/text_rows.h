@@ -23,5 +23,6 @@ struct TextRow {
 [[nodiscard]] std::span<const TextRow> DialogTextRows();
 [[nodiscard]] std::span<const TextRow> DetailTextRows();
 [[nodiscard]] std::span<const TextRow> EditingTextRows();
+[[nodiscard]] std::span<const TextRow> CheckTextRows();
 
 }  // namespace chipbench

@@ -15,6 +15,7 @@ QMessageBox::Icon IconOf(BoxKind box) {
       return QMessageBox::Critical;
     case BoxKind::Warning:
     case BoxKind::WarningYesNo:
+    case BoxKind::RiskYesNo:
     case BoxKind::SaveDiscardCancel:
       return QMessageBox::Warning;
     case BoxKind::Information:
@@ -27,6 +28,7 @@ QMessageBox::Icon IconOf(BoxKind box) {
 QMessageBox::StandardButtons ButtonsOf(BoxKind box) {
   switch (box) {
     case BoxKind::WarningYesNo:
+    case BoxKind::RiskYesNo:
       return QMessageBox::Yes | QMessageBox::No;
     case BoxKind::SaveDiscardCancel:
       return QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel;
@@ -54,6 +56,8 @@ std::unique_ptr<QMessageBox> MessageBoxFor(const Message& message, QWidget* owne
     box->setDefaultButton(QMessageBox::Save);
     box->setEscapeButton(QMessageBox::Cancel);
   }
+  // Enter or a hasty click must not go on when going on may harm the chip.
+  if (message.box == BoxKind::RiskYesNo) box->setDefaultButton(QMessageBox::No);
   if (!message.details.empty()) box->setDetailedText(QString::fromStdString(message.details));
   return box;
 }

@@ -57,6 +57,41 @@ TEST(ChipCommands, VoltageQuestionBySupplyAndChip) {
   }
 }
 
+TEST(ChipCommands, TheChipInTheSocketIsCheckedBeforeAnyPass) {
+  const std::string other =
+      "The chip answers EF4016 (W25Q32); you chose W25Q64 (EF4017). Go on anyway?";
+  const std::string none = "No chip answers in socket A.";
+  const struct {
+    const char* emulator;
+    const char* chosen;
+    Answer answer;
+    std::string asked;  // the first line of the first message; empty: none
+    bool runs;
+  } cases[] = {
+      {"chip=W25Q32", "W25Q64", Answer::No, other, false},
+      {"chip=W25Q32", "W25Q64", Answer::Yes, other, true},
+      {"chip=W25Q64,socket=B", "W25Q64", Answer::Yes, none, false},
+      {"chip=W25Q64", "W25Q64", Answer::Yes, "", true},
+      {"chip=24C02", "24C02", Answer::Yes, "", true},  // no JEDEC ID to compare
+  };
+  for (const CommandId command :
+       {CommandId::Read, CommandId::Program, CommandId::Verify, CommandId::Blank}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.emulator) + " as " + c.chosen);
+      Shell shell(std::string("devices=programmer,fill=zero,") + c.emulator);
+      shell.choose(c.chosen);
+      shell.ui.answers.push_back(c.answer);
+      shell.command(command);
+      EXPECT_EQ(shell.ui.progressDialogs, c.runs ? 1 : 0);
+      if (c.asked.empty()) continue;
+      ASSERT_FALSE(shell.ui.messages.empty());
+      const Message& first = shell.ui.messages[0];
+      EXPECT_EQ(first.text.substr(0, first.text.find('\n')), c.asked);
+      EXPECT_EQ(first.box, c.asked == other ? BoxKind::RiskYesNo : BoxKind::Error);
+    }
+  }
+}
+
 TEST(ChipCommands, NoToTheVoltageQuestionLeavesEverythingAlone) {
   Shell shell("devices=programmer,supply=5,chip=W25Q32");
   shell.choose("W25Q32");

@@ -5,6 +5,7 @@
 
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/chip_steps.h"
+#include "chipbench/session/socket_check.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/kept_reads.h"
 #include "chipbench/shell/hexview/hex_marks.h"
@@ -18,6 +19,22 @@ namespace {
 
 bool Confirmed(UiPort& ui, TextKey question) {
   return ui.showMessage(CatalogMessage(question)) == Answer::Yes;
+}
+
+// Whether the chip in the socket may be worked on: the chip chosen answers, or the user says to
+// go on with the one that does.
+bool ChosenChipAnswers(AppState& state, UiPort& ui) {
+  SocketCheck check;
+  if (const auto error = CheckSocketStep(state.session, check)) {
+    std::ignore = ui.showMessage(LinkErrorMessage(*error));
+    std::ignore = ForgetVanishedProgrammer(state, ui);
+    return false;
+  }
+  const auto tell = [&ui](const Message& message) { std::ignore = ui.showMessage(message); };
+  const auto ask = [&ui](const Message& question) {
+    return ui.showMessage(question) == Answer::Yes;
+  };
+  return ConfirmSocket(state.session, check, tell, ask) == SocketVerdict::Go;
 }
 
 }  // namespace
@@ -41,6 +58,7 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   if (const auto question = VoltageQuestion(fiveVolt, state.session.chip.chipType)) {
     if (!Confirmed(ui, *question)) return;
   }
+  if (!ChosenChipAnswers(state, ui)) return;
   if (kind == OperationKind::OpErase && !Confirmed(ui, TextKey::MSG_ERASE_CONFIRM)) return;
   // A read-back overwrites the chip's image the marks of the last one point into.
   if (kind != OperationKind::OpRead && kind != OperationKind::OpErase) {

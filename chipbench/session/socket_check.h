@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The chip in the socket against the chip chosen: before a flash chip is read, programmed,
+// verified, checked or erased, its JEDEC ID says whether the chip chosen is the one there.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "chipbench/session/link_error.h"
+#include "chipbench/session/session.h"
+#include "chipbench/texts/message.h"
+
+namespace chipbench {
+
+enum class SocketAnswer : std::uint8_t {
+  Unchecked,  // the chip chosen has no JEDEC ID to compare
+  Chosen,     // the chip chosen answers
+  Nothing,    // FF FF FF or 00 00 00: no chip answers
+  OtherChip,  // another ID answers
+};
+
+struct SocketCheck {
+  SocketAnswer answer = SocketAnswer::Unchecked;
+  std::uint32_t jedec = 0;  // what answered: manufacturer << 16 | memory type << 8 | capacity
+};
+
+// One exchange: reads the JEDEC ID when the chip chosen is a flash chip that has one.
+[[nodiscard]] std::optional<LinkError> CheckSocketStep(Session& session, SocketCheck& check);
+
+enum class SocketVerdict : std::uint8_t { Go, NoChip, Declined };
+
+// What the check asks or tells before the operation may run: no chip is told and stops it;
+// another chip, or one of a 1.8 V series, is a question whose No stops it.
+[[nodiscard]] SocketVerdict ConfirmSocket(const Session& session, const SocketCheck& check,
+                                          const std::function<void(const Message&)>& tell,
+                                          const std::function<bool(const Message&)>& ask);
+
+}  // namespace chipbench
