@@ -21,6 +21,7 @@
 #include "chipbench/cli/json_text.h"
 #include "chipbench/cli/kept_read.h"
 #include "chipbench/cli/output_file.h"
+#include "chipbench/session/checked_read.h"
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/discovery_messages.h"
 #include "chipbench/session/session.h"
@@ -145,6 +146,41 @@ Json Difference(const Session& session, Command command) {
   difference["chip_byte"] = std::int64_t{session.buffers.verifyBuffer.at(c.firstAddress)};
   difference["count"] = std::int64_t{c.differing};
   return difference;
+}
+
+// What a Read found besides its bytes: the passes compared and what the image tells by itself.
+Json ReadFindings(const Session& session, std::ostream& err, ExitCode& code) {
+  const ReadReport& report = session.lastRead;
+  Json fields = Json::object();
+  fields["passes"] = report.passes;
+  Json warnings = Json::array();
+  if (const auto warning = ReadLooksWarning(session)) {
+    err << *warning << '\n';
+    warnings.push_back(*warning);
+  }
+  fields["warnings"] = warnings;
+  if (report.passes < 2) return fields;
+  const PassesCompared& compared = report.compared;
+  fields["unstable_count"] = compared.unstableCount;
+  fields["diagnosis"] = compared.identical() ? Json() : Json(ReadDiagnosisCode(compared.diagnosis));
+  Json unstable = Json::array();
+  for (const UnstableByte& byte : compared.listed) {
+    unstable.push_back({{"address", std::int64_t{byte.address}}, {"values", byte.values}});
+  }
+  fields["unstable"] = unstable;
+  if (!compared.identical()) {
+    code = ExitCode::ReadsDiffer;
+    // The first few, for a person reading the terminal; the JSON lists up to a thousand.
+    constexpr std::size_t kShown = 16;
+    for (std::size_t i = 0; i < compared.listed.size() && i < kShown; ++i) {
+      err << "  0x" << HexText(compared.listed[i].address, 8) << ": "
+          << PassValuesText(compared.listed[i].values) << '\n';
+    }
+    if (compared.unstableCount > kShown) {
+      err << "  ... " << compared.unstableCount - kShown << " more\n";
+    }
+  }
+  return fields;
 }
 
 class DeviceRun {
@@ -303,14 +339,20 @@ Outcome DeviceRun::run() {
     if (auto refused = loadInto(std::move(image))) return finish(*refused);
   }
 
+  session_.readPasses = arguments_.passes;
   const OperationOutcome done =
       RunChipOperation(session_, OperationFor(command), dialogue_.hooks());
   Outcome outcome = told(ExitCodeFor(done, !session_.comparison.same()));
-  if (outcome.code == ExitCode::CheckFailed) {
+  if (outcome.code == ExitCode::CheckFailed && !done.noChip) {
     outcome.fields["difference"] = Difference(session_, command);
   }
   const std::span<const std::uint8_t> read = session_.buffers.buffer.bytes();
   if (command == Command::Read && outcome.code == ExitCode::Success) {
+    outcome.fields = ReadFindings(session_, console_.err, outcome.code);
+  }
+  // Passes that differ still leave the best image there is: it is kept and saved all the same.
+  if (command == Command::Read &&
+      (outcome.code == ExitCode::Success || outcome.code == ExitCode::ReadsDiffer)) {
     // Kept before the user's file is written: when that fails, the copy is what is left.
     KeepReadCopy(displayName(chipAt({session_.chip.family, session_.chip.position})), read,
                  console_.err, environment_);

@@ -9,6 +9,8 @@ ExitCode ExitCodeFor(DiscoveryMessage message) {
 
 ExitCode ExitCodeFor(const OperationOutcome& outcome, bool differs) {
   if (outcome.declined) return ExitCode::Refused;
+  // Like a chip that cannot be chosen: what is short is this machine's memory.
+  if (outcome.error == LinkError::NoMemory) return ExitCode::Usage;
   if (outcome.error) return ExitCode::Communication;
   return differs || outcome.noChip ? ExitCode::CheckFailed : ExitCode::Success;
 }
@@ -34,6 +36,8 @@ std::string_view ResultName(ExitCode code) {
       return "no-programmer";
     case ExitCode::Refused:
       return "refused";
+    case ExitCode::ReadsDiffer:
+      return "reads-differ";
   }
   return "unknown";
 }

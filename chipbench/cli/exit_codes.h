@@ -17,6 +17,7 @@ enum class ExitCode : int {
   Communication = 3,  // the programmer failed or fell silent during the command
   NoProgrammer = 4,   // none found, or its firmware cannot be driven
   Refused = 5,        // a question answered No or not asked; Detect at 5 V
+  ReadsDiffer = 6,    // the read passes differ
 };
 
 // A search that found no programmer to use: a malformed device setting is the user's to mend.

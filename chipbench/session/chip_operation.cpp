@@ -3,6 +3,7 @@
 
 #include <tuple>
 
+#include "chipbench/session/checked_read.h"
 #include "chipbench/session/chip_steps.h"
 #include "chipbench/session/socket_check.h"
 #include "chipbench/texts/composite_messages.h"
@@ -55,10 +56,13 @@ std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Oper
   switch (operation) {
     case Operation::Read:
       hooks.pass(TextKey::PROGRESS_READ);
-      if (const auto error = ReadChip(session, Progress(hooks))) {
+      if (const auto error = ReadChipPasses(session, Progress(hooks), [&hooks](int) {
+            hooks.pass(TextKey::PROGRESS_READ_AGAIN);
+          })) {
         return Failed(session, hooks, *error);
       }
       hooks.tell(CatalogMessage(TextKey::MSG_READ_DONE));
+      if (session.lastRead.passes >= 2) hooks.tell(PassesMessage(session));
       return std::nullopt;
     case Operation::Program:
       hooks.pass(TextKey::PROGRESS_PROGRAM);

@@ -21,6 +21,8 @@ LinkErrorDescription Describe(LinkError error) {
       return {{}, TextKey::MSG_PROGRAMMER_SILENT};
     case LinkError::ProgrammerLost:
       return {{}, TextKey::MSG_PROGRAMMER_LOST};
+    case LinkError::NoMemory:
+      return {{}, TextKey::MSG_NO_MEMORY};
     default:
       return {"(E-" + std::to_string(static_cast<unsigned>(error)) + ")", TextKey::MSG_COMM_ERROR};
   }

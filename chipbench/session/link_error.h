@@ -35,6 +35,8 @@ enum class LinkError : std::uint16_t {
   // Without a code: the programmer did not answer a query, or its line could not be found again.
   ProgrammerSilent = 1,
   ProgrammerLost = 2,
+  // Not the link's: no memory for a further read pass.
+  NoMemory = 3,
 };
 
 struct LinkErrorDescription {

@@ -10,11 +10,20 @@
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/image_comparison.h"
+#include "chipbench/buffer/read_looks.h"
+#include "chipbench/buffer/read_passes.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/link/discovery.h"
 
 namespace chipbench {
+
+// What the last Read found besides the bytes.
+struct ReadReport {
+  int passes = 0;           // 0: nothing read yet
+  PassesCompared compared;  // of two passes or more
+  ReadLooks looks;          // of the image kept
+};
 
 // The selected chip, copied from its catalogue record.
 struct SelectedChip {
@@ -38,6 +47,9 @@ struct Session {
   // What the last Detect read: the JEDEC ID, then the short ID.
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;
+  // How many passes a Read makes (1 to 5); from two on they are compared.
+  int readPasses = 1;
+  ReadReport lastRead;
 
   // The chip's record becomes the selected chip, and both images make room for it without
   // touching it, so a command that never looks at an image costs no memory for it. A location
