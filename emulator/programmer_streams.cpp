@@ -3,6 +3,7 @@
 // the erase with its ticks.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <string>
 
@@ -74,10 +75,8 @@ std::shared_ptr<const ReadPass> Programmer::startReadPass(std::uint32_t length) 
     if (!pass->slipFrom || flip.address < *pass->slipFrom) {
       memory_.read(flip.address % chip_.size, std::span(&sent, 1));
     }
-    int bit = 0;
-    while ((flip.mask >> bit) != 1) ++bit;
     note(formatted("flip pass=%u address=0x%08X bit=%d old=%02X new=%02X", number, flip.address,
-                   bit, sent, sent ^ flip.mask));
+                   std::countr_zero(flip.mask), unsigned{sent}, unsigned{sent} ^ flip.mask));
     flips_.push_back(flip);
   }
   if (!pass->slipFrom && pass->flips.empty()) return nullptr;
