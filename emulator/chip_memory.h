@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "emulator/config.h"
@@ -15,6 +16,11 @@ namespace emu {
 class ChipMemory {
  public:
   ChipMemory(std::uint32_t size, Fill fill) : size_(size), fill_(fill) {}
+  // A chip whose bytes are already known, such as those of an image file.
+  explicit ChipMemory(std::vector<std::uint8_t> bytes)
+      : size_(static_cast<std::uint32_t>(bytes.size())),
+        fill_(Fill::Erased),
+        bytes_(std::move(bytes)) {}
 
   [[nodiscard]] std::uint32_t size() const { return size_; }
 

@@ -42,4 +42,9 @@ std::optional<ChipModel> findChipModel(std::string_view name, int org, std::stri
   return std::nullopt;
 }
 
+std::optional<ChipModel> chipFor(const Config& config, std::string& error) {
+  if (config.emptySocket()) return ChipModel{};
+  return findChipModel(config.chip, config.org, error);
+}
+
 }  // namespace emu

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The chip in the emulated programmer's socket, as the settings name it.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "emulator/config.h"
 #include "emulator/programmer.h"
 
 namespace emu {
@@ -13,5 +15,9 @@ namespace emu {
 // "93C46"); `org` 16 picks the 16-bit organisation of a 93Cxx.
 [[nodiscard]] std::optional<ChipModel> findChipModel(std::string_view name, int org,
                                                      std::string& error);
+
+// The chip the settings put in the socket: the catalogue chip of `chip` and `org`, or for
+// chip=none an empty socket, a chip of no bytes and no type.
+[[nodiscard]] std::optional<ChipModel> chipFor(const Config& config, std::string& error);
 
 }  // namespace emu

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "common/hex_digit.h"
 
@@ -68,6 +69,10 @@ constexpr std::uint32_t kMinRate = 100;
 constexpr std::uint32_t kMaxRate = 50'000'000;
 // The range of an FTDI bridge's latency timer.
 constexpr std::uint32_t kMaxLatencyMs = 255;
+// A read of more than the largest chip is never served, so no flip or slip lies beyond it.
+constexpr std::uint32_t kLargestRead = 16 * 1024 * 1024;
+// Enough flipped bits per read to wreck any image, few enough to draw at once.
+constexpr std::uint32_t kMostFlips = 65536;
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -101,6 +106,20 @@ bool parseAddress(std::string_view text, std::uint32_t& value) {
   if (text.empty() || text.size() > 8) return false;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
   return ec == std::errc{} && end == text.data() + text.size();
+}
+
+// "0x" and hexadecimal digits, or a decimal number.
+bool parseHexOrDecimal(std::string_view text, std::uint32_t& value) {
+  if (text.starts_with("0x") || text.starts_with("0X")) return parseAddress(text.substr(2), value);
+  return parseDecimal(text, value);
+}
+
+// Exactly six hexadecimal digits.
+bool parseJedecId(std::string_view text, std::uint32_t& value) {
+  std::vector<std::uint8_t> bytes;
+  if (text.size() != 6 || !parseHex(text, bytes)) return false;
+  value = std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+  return true;
 }
 
 bool parseFault(std::string_view text, Fault& fault, std::string& error) {
@@ -213,6 +232,10 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
   } else if (key == "chip") {
     if (value.empty()) return bad("a chip name such as W25Q64 or 24C02");
     config.chip = std::string(value);
+  } else if (key == "jedec") {
+    std::uint32_t id = 0;
+    if (!parseJedecId(value, id)) return bad("six hexadecimal digits, e.g. EF6017");
+    config.jedec = id;
   } else if (key == "org") {
     if (value != "8" && value != "16") return bad("8 or 16");
     config.org = value == "16" ? 16 : 8;
@@ -229,6 +252,21 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
     } else {
       return bad("ff, zero or pattern");
     }
+  } else if (key == "image") {
+    if (value.empty()) return bad("a file name");
+    config.image = std::string(value);
+  } else if (key == "flaky") {
+    if (!parseDecimal(value, config.flaky) || config.flaky < 1 || config.flaky > kMostFlips) {
+      return bad("the bits flipped per read, from 1 to 65536");
+    }
+  } else if (key == "seed") {
+    if (!parseDecimal(value, config.seed)) return bad("a seed, a decimal number");
+  } else if (key == "slip") {
+    std::uint32_t address = 0;
+    if (!parseHexOrDecimal(value, address) || address >= kLargestRead) {
+      return bad("an address below 16 MiB, decimal or hexadecimal after 0x");
+    }
+    config.slip = address;
   } else if (key == "fault") {
     for (std::string_view part : split(value, '+')) {
       Fault fault;
@@ -270,9 +308,23 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
     }
   } else {
     error = "unknown key '" + quoted(key) +
-            "' (devices, firmware, supply, chip, org, socket, fill, fault, trace, rate, latency, "
-            "jitter, tick-ms, erase-tail-ms, stale, cut-upload, busy)";
+            "' (devices, firmware, supply, chip, jedec, org, socket, fill, image, flaky, seed, "
+            "slip, fault, trace, rate, latency, jitter, tick-ms, erase-tail-ms, stale, "
+            "cut-upload, busy)";
     return false;
+  }
+  return true;
+}
+
+// An empty socket has no bytes to keep in a file and no ID to answer.
+bool fitsSocket(const Config& config, std::string& error) {
+  if (!config.emptySocket()) return true;
+  for (const auto& [key, given] :
+       {std::pair{"image", !config.image.empty()}, std::pair{"jedec", config.jedec.has_value()}}) {
+    if (given) {
+      error = std::string(key) + " needs a chip, not chip=none";
+      return false;
+    }
   }
   return true;
 }
@@ -307,8 +359,29 @@ std::optional<Config> parseConfig(std::string_view text, std::string& error) {
       return std::nullopt;
     }
   }
+  if (!fitsSocket(config, error)) return std::nullopt;
   return config;
 }
+
+namespace {
+
+// The pattern is one 64 KiB run of bytes, started a little further on in each 64 KiB block:
+// every byte changes, no two 256-byte pages of a 16 MiB chip are alike, and no power of two
+// up to 16 MiB is a period, so a read that wraps round a smaller chip shows as mirrored.
+constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t kLongestShift = 255;
+
+std::uint8_t patternRunByte(std::size_t at) {
+  return static_cast<std::uint8_t>(at * 7 + (at >> 8) * 13 + 0x5A);
+}
+
+// A different shift for each of the 256 blocks of the largest chip; 157 being odd, the 256
+// shifts are all different, and the byte before each block's first differs from it.
+std::size_t patternShift(std::size_t address) {
+  return ((address / kBlock) * 157) & kLongestShift;
+}
+
+}  // namespace
 
 std::uint8_t fillByte(Fill fill, std::size_t address) {
   switch (fill) {
@@ -317,30 +390,33 @@ std::uint8_t fillByte(Fill fill, std::size_t address) {
     case Fill::Zero:
       return 0x00;
     case Fill::Pattern:
-      // Changes every byte and differs between 256-byte pages, so a misplaced page shows.
-      // 64 KiB on, both terms have moved by a multiple of 256: the pattern repeats.
-      return static_cast<std::uint8_t>(address * 7 + (address >> 8) * 13 + 0x5A);
+      return patternRunByte(address % kBlock + patternShift(address));
   }
   return 0xFF;
 }
 
 void fillRuns(Fill fill, std::size_t address, std::size_t count,
               const std::function<void(std::span<const std::uint8_t>)>& sink) {
-  // Every fill repeats after 64 KiB: the runs come from one period of each, made once.
-  constexpr std::size_t kPeriod = 64 * 1024;
-  const auto period = [](Fill f) {
-    std::vector<std::uint8_t> bytes(kPeriod);
-    for (std::size_t a = 0; a < bytes.size(); ++a) bytes[a] = fillByte(f, a);
+  // The runs come from one block of each fill, made once; the pattern's is longer by the
+  // longest shift.
+  const auto run = [](Fill f, std::size_t length) {
+    std::vector<std::uint8_t> bytes(length);
+    for (std::size_t a = 0; a < bytes.size(); ++a) {
+      bytes[a] = f == Fill::Pattern ? patternRunByte(a) : fillByte(f, a);
+    }
     return bytes;
   };
-  static const std::array<std::vector<std::uint8_t>, 3> periods{
-      period(Fill::Erased), period(Fill::Zero), period(Fill::Pattern)};
-  const std::span<const std::uint8_t> bytes = periods[static_cast<std::size_t>(fill)];
+  static const std::array<std::vector<std::uint8_t>, 3> runs{
+      run(Fill::Erased, kBlock), run(Fill::Zero, kBlock),
+      run(Fill::Pattern, kBlock + kLongestShift)};
+  const std::span<const std::uint8_t> bytes = runs[static_cast<std::size_t>(fill)];
   for (std::size_t done = 0; done < count;) {
-    const std::size_t offset = (address + done) % kPeriod;
-    const std::size_t run = std::min(count - done, kPeriod - offset);
-    sink(bytes.subspan(offset, run));
-    done += run;
+    const std::size_t at = address + done;
+    const std::size_t offset = at % kBlock;
+    const std::size_t length = std::min(count - done, kBlock - offset);
+    const std::size_t shift = fill == Fill::Pattern ? patternShift(at) : 0;
+    sink(bytes.subspan(offset + shift, length));
+    done += length;
   }
 }
 

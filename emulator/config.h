@@ -28,14 +28,26 @@ struct Fault {
 // killed in the middle of a command.
 enum class StaleWork { None, Read, Upload, Erase };
 
+// The `chip` of an empty socket.
+inline constexpr std::string_view kNoChip = "none";
+
 struct Config {
   std::vector<DeviceKind> devices{DeviceKind::Programmer};
   std::string firmware = "141";
   bool fiveVolt = false;
   std::string chip = "W25Q64";
+  // The JEDEC ID the chip answers instead of its catalogue one.
+  std::optional<std::uint32_t> jedec;
   int org = 8;
   char socket = 'A';
   Fill fill = Fill::Erased;
+  // A file that holds the chip's bytes across processes; it replaces the fill.
+  std::string image;
+  // Each read the programmer serves flips this many bits of what it sends, chosen by `seed`.
+  std::uint32_t flaky = 0;
+  std::uint32_t seed = 1;
+  // From this byte of a read on, every read after the first sends 0xFF.
+  std::optional<std::uint32_t> slip;
   std::vector<Fault> faults;
   std::string trace;
   std::uint32_t rate = 0;       // bytes per second each way; 0 = no limit
@@ -56,6 +68,7 @@ struct Config {
 
   // Whether the link is modelled in time; otherwise every reply is there at once.
   [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }
+  [[nodiscard]] bool emptySocket() const { return chip == kNoChip; }
 
   [[nodiscard]] const Fault* fault(std::string_view kind) const;
   // The fault of that kind when it hits this occurrence (counted from 1), else nothing.

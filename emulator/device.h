@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "emulator/link_time.h"
@@ -45,6 +47,9 @@ class Device {
   void receiveAt(std::span<const std::uint8_t> bytes, Time arrival);
   // The runs queued since the last call, in order.
   [[nodiscard]] std::vector<ReadyRun> takeReadyRuns();
+  // What the device did to the host's bytes since the last call, such as bits it flipped, as
+  // lines of the trace.
+  [[nodiscard]] std::vector<std::string> takeNotes() { return std::exchange(notes_, {}); }
 
   // Takes up to `length` queued bytes; never waits.
   std::size_t take(std::uint8_t* data, std::size_t length);
@@ -67,6 +72,7 @@ class Device {
   void settleStream();
   // The device's own work, such as programming a page: what it queues later waits for it.
   void work(Time duration);
+  void note(std::string line) { notes_.push_back(std::move(line)); }
 
  private:
   struct Stream {
@@ -86,6 +92,7 @@ class Device {
   std::size_t head_ = 0;
   Stream stream_;
   std::vector<ReadyRun> runs_;
+  std::vector<std::string> notes_;
   Time arrival_{};  // of the bytes being handled
   Time busyUntil_{};
 };

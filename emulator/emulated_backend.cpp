@@ -36,7 +36,7 @@ std::unique_ptr<Device> makeDevice(DeviceKind kind, const Config& config, const 
 
 EmulatedBackend::EmulatedBackend(Config config) : config_(std::move(config)) {
   std::string error;
-  const auto chip = findChipModel(config_.chip, config_.org, error);
+  const auto chip = chipFor(config_, error);
   if (!chip) throw std::invalid_argument(error);
   for (DeviceKind kind : config_.devices) {
     Slot slot;
@@ -204,12 +204,14 @@ d2xx::Status EmulatedBackend::write(d2xx::Handle handle, const std::uint8_t* dat
   if (!config_.timed()) {
     slot->device->receiveAt(bytes.first(taken), elapsed());
     std::ignore = slot->device->takeReadyRuns();
+    traceNotes(handles_[handle], *slot->device);
     return cut ? kFailed : d2xx::kOk;
   }
   const OutTransfer out = slot->bridge.write(taken, hostStart(*slot), std::nullopt);
   slot->hostFree = out.end;
   slot->device->receiveAt(bytes.first(taken), out.read);
   for (const ReadyRun& run : slot->device->takeReadyRuns()) slot->bridge.add(run.count, run.ready);
+  traceNotes(handles_[handle], *slot->device);
   lock.unlock();
   changed_.notify_all();
   std::this_thread::sleep_until(origin_ + out.end);
@@ -357,6 +359,11 @@ void EmulatedBackend::traceEvent(std::size_t index, const char* event) {
   if (trace_ == nullptr) return;
   std::fprintf(trace_, "dev%zu %s\n", index, event);
   std::fflush(trace_);
+}
+
+void EmulatedBackend::traceNotes(std::size_t index, Device& device) {
+  // Taken even without a trace, so that they do not pile up.
+  for (const std::string& line : device.takeNotes()) traceEvent(index, line.c_str());
 }
 
 }  // namespace emu

@@ -106,6 +106,8 @@ class EmulatedBackend final : public d2xx::Backend {
   void trace(std::size_t index, const char* direction, const std::uint8_t* data,
              std::uint32_t length);
   void traceEvent(std::size_t index, const char* event);
+  // What the device noted since the last call, such as the bits it flipped.
+  void traceNotes(std::size_t index, Device& device);
 
   Config config_;
   std::chrono::steady_clock::time_point origin_ = std::chrono::steady_clock::now();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "emulator/chip_models.h"
@@ -27,9 +28,14 @@ bool corruptFitsChip(const Config& config, const ChipModel& chip, std::string& e
 std::unique_ptr<d2xx::Backend> backendFromSetting(std::string_view setting, std::string& error) {
   auto config = parseConfig(setting, error);
   if (!config) return nullptr;
-  const auto chip = findChipModel(config->chip, config->org, error);
+  const auto chip = chipFor(*config, error);
   if (!chip || !corruptFitsChip(*config, *chip, error)) return nullptr;
-  return std::make_unique<EmulatedBackend>(std::move(*config));
+  try {
+    return std::make_unique<EmulatedBackend>(std::move(*config));
+  } catch (const std::invalid_argument& unusable) {
+    error = unusable.what();  // an image file that does not fit the chip
+    return nullptr;
+  }
 }
 
 std::unique_ptr<d2xx::Backend> backendFromEnvironment() {

@@ -4,6 +4,9 @@
 #include "emulator/programmer.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "emulator/chip_image_file.h"
 
 namespace emu {
 namespace {
@@ -38,12 +41,25 @@ int trailerLength(std::uint8_t command) {
   return -1;
 }
 
+// Without an image the chip's bytes are made lazily from its fill.
+ChipMemory memoryFor(const Config& config, const ChipModel& chip) {
+  if (config.image.empty()) return ChipMemory(chip.size, config.fill);
+  std::string error;
+  std::optional<std::vector<std::uint8_t>> bytes = loadChipImage(config.image, chip.size, error);
+  if (!bytes) throw std::invalid_argument(error);
+  return ChipMemory(std::move(*bytes));
+}
+
 }  // namespace
 
 Programmer::Programmer(const Config& config, ChipModel chip)
-    : config_(config), chip_(chip), memory_(chip.size, config.fill) {
+    : config_(config), chip_(chip), memory_(memoryFor(config, chip)), flipRandom_(config.seed) {
   if (config_.jitterSeed) jitter_.emplace(*config_.jitterSeed);
   resumeStaleWork();
+}
+
+Programmer::~Programmer() {
+  keepImage();
 }
 
 void Programmer::receive(std::span<const std::uint8_t> bytes) {
@@ -136,7 +152,7 @@ void Programmer::frameComplete() {
 }
 
 bool Programmer::chipPresent() const {
-  return current_.argument == config_.socket;
+  return !config_.emptySocket() && current_.argument == config_.socket;
 }
 
 void Programmer::spend(const WorkTime& time, std::uint32_t units) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <span>
@@ -13,6 +14,7 @@
 #include "emulator/config.h"
 #include "emulator/device.h"
 #include "emulator/link_time.h"
+#include "emulator/read_pass.h"
 
 namespace emu {
 
@@ -63,7 +65,13 @@ struct Request {
 
 class Programmer final : public Device {
  public:
+  // With an `image` file the chip's bytes come from it; throws std::invalid_argument when it
+  // cannot be loaded.
   Programmer(const Config& config, ChipModel chip);
+  // Writes changes not yet in the image file, as of an upload the host left unfinished.
+  ~Programmer() override;
+  Programmer(const Programmer&) = delete;
+  Programmer& operator=(const Programmer&) = delete;
 
   void receive(std::span<const std::uint8_t> bytes) override;
   // `cut-upload`: the Nth write of block data gets its first packets through, then fails.
@@ -73,6 +81,10 @@ class Programmer final : public Device {
   [[nodiscard]] std::vector<std::uint8_t>& memory() { return changingMemory().bytes(); }
   [[nodiscard]] const ChipModel& chip() const { return chip_; }
   [[nodiscard]] const std::vector<Request>& requests() const { return requests_; }
+  // Every bit the `flaky` reads flipped in what they sent, read after read.
+  [[nodiscard]] const std::vector<BitFlip>& flips() const { return flips_; }
+  // The chip reads served so far.
+  [[nodiscard]] std::uint32_t readPasses() const { return readPasses_; }
   // Between the request of an upload and its last byte: whatever comes is block data.
   [[nodiscard]] bool awaitingUpload() const { return state_ == State::Upload; }
 
@@ -88,10 +100,17 @@ class Programmer final : public Device {
   bool queueBlockReply();
   void queueFinal();
   void download(std::uint64_t requested);
-  // The chip's bytes from `address` on, wrapping past its end as the chips do.
-  void queueChip(std::uint32_t address, std::uint32_t count);
+  // The chip's bytes from `address` on, wrapping past its end as the chips do, changed as
+  // `pass` says.
+  void queueChip(std::uint32_t address, std::uint32_t count,
+                 std::shared_ptr<const ReadPass> pass = nullptr);
+  // A new read of `length` bytes: its flips and slip, noted for the trace; nothing when it
+  // sends the chip as it is.
+  std::shared_ptr<const ReadPass> startReadPass(std::uint32_t length);
   // The chip, about to change: a stream still pending keeps the bytes it was asked for.
   ChipMemory& changingMemory();
+  // After a program or an erase: the chip's bytes go to the image file, if there is one.
+  void keepImage();
   // Each block takes `units` pieces of `work`.
   void beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
                    std::uint32_t units);
@@ -131,6 +150,11 @@ class Programmer final : public Device {
   std::uint32_t writeRequests_ = 0;
   std::uint32_t uploadWrites_ = 0;  // host writes that came while block data was awaited
   std::optional<std::uint32_t> corruptAddress_;  // of the write request under way
+
+  std::uint32_t readPasses_ = 0;
+  std::mt19937_64 flipRandom_;
+  std::vector<BitFlip> flips_;
+  bool unsaved_ = false;  // changed since the image file was written
 };
 
 }  // namespace emu

@@ -67,7 +67,8 @@ void Programmer::execute() {
     const bool jedec = command == chipbench::kCmdJedecId;
     const bool known = chipPresent() && (jedec ? chip_.jedecId : chip_.shortId) != 0;
     if (jedec) {
-      const std::uint32_t id = known ? chip_.jedecId : 0xFFFFFF;
+      std::uint32_t id = known ? chip_.jedecId : 0xFFFFFF;
+      if (chipPresent() && config_.jedec) id = *config_.jedec;
       const std::array<std::uint8_t, 3> reply{static_cast<std::uint8_t>(id >> 16),
                                               static_cast<std::uint8_t>(id >> 8),
                                               static_cast<std::uint8_t>(id)};

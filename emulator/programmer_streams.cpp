@@ -3,8 +3,12 @@
 // the erase with its ticks.
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdio>
+#include <string>
 
 #include "chipbench/catalogue/catalogue.h"
+#include "emulator/chip_image_file.h"
 #include "emulator/programmer.h"
 
 namespace emu {
@@ -18,6 +22,12 @@ constexpr std::array<std::uint8_t, 2> kEr{'E', 'R'};
 constexpr std::array<std::uint8_t, 2> kTick{'C', 'L'};
 // Passes both the EEPROM and the flash acceptance rule of the host.
 constexpr std::array<std::uint8_t, 2> kBlockAccepted{'N', 'X'};
+
+std::string formatted(const char* format, auto... values) {
+  char line[96];
+  std::snprintf(line, sizeof line, format, values...);
+  return line;
+}
 
 }  // namespace
 
@@ -34,24 +44,60 @@ void Programmer::download(std::uint64_t requested) {
     });
     return;
   }
-  queueChip(0, total);
+  queueChip(0, total, startReadPass(total));
 }
 
-void Programmer::queueChip(std::uint32_t address, std::uint32_t count) {
+void Programmer::queueChip(std::uint32_t address, std::uint32_t count,
+                           std::shared_ptr<const ReadPass> pass) {
   // Read from the chip as the host takes them; a change to the chip settles the stream first.
-  queueStream(count, [this, address](std::size_t offset, std::span<std::uint8_t> out) {
+  queueStream(count, [this, address, pass](std::size_t offset, std::span<std::uint8_t> out) {
     for (std::size_t done = 0; done < out.size();) {
       const auto at = static_cast<std::uint32_t>((address + offset + done) % chip_.size);
       const std::size_t run = std::min<std::size_t>(out.size() - done, chip_.size - at);
       memory_.read(at, out.subspan(done, run));
       done += run;
     }
+    if (pass) pass->apply(offset, out);
   });
+}
+
+std::shared_ptr<const ReadPass> Programmer::startReadPass(std::uint32_t length) {
+  const std::uint32_t number = ++readPasses_;
+  auto pass = std::make_shared<ReadPass>();
+  // The clip held for the first read only.
+  if (config_.slip && number > 1 && *config_.slip < length) {
+    pass->slipFrom = config_.slip;
+    note(formatted("slip pass=%u from=0x%08X", number, *config_.slip));
+  }
+  if (config_.flaky != 0) pass->flips = drawFlips(flipRandom_, number, config_.flaky, length);
+  for (const BitFlip& flip : pass->flips) {
+    std::uint8_t sent = 0xFF;
+    if (!pass->slipFrom || flip.address < *pass->slipFrom) {
+      memory_.read(flip.address % chip_.size, std::span(&sent, 1));
+    }
+    note(formatted("flip pass=%u address=0x%08X bit=%d old=%02X new=%02X", number, flip.address,
+                   std::countr_zero(flip.mask), unsigned{sent}, unsigned{sent} ^ flip.mask));
+    flips_.push_back(flip);
+  }
+  if (!pass->slipFrom && pass->flips.empty()) return nullptr;
+  return pass;
 }
 
 ChipMemory& Programmer::changingMemory() {
   settleStream();
+  unsaved_ = true;
   return memory_;
+}
+
+void Programmer::keepImage() {
+  if (config_.image.empty() || !unsaved_) return;
+  unsaved_ = false;
+  std::string error;
+  if (!saveChipImage(config_.image, memory_.bytes(), error)) {
+    // The host's command went through on the chip; only the emulator's file is stale.
+    std::fprintf(stderr, "MORVA_EMULATOR: %s\n", error.c_str());
+    note("image not saved: " + error);
+  }
 }
 
 std::optional<std::size_t> Programmer::cutsWrite(std::size_t length) {
@@ -110,6 +156,7 @@ void Programmer::storeBlock() {
     state_ = State::Idle;
     queueFinal();
   }
+  if (state_ == State::Idle) keepImage();
 }
 
 bool Programmer::queueBlockReply() {
@@ -139,6 +186,7 @@ void Programmer::eraseFlash(std::uint16_t ticks) {
   // Dropped whole when its ticks no longer fit, so that a flood of requests costs no time.
   if (std::size_t{ticks} * kTick.size() + kOk.size() > room()) return;
   changingMemory().erase();
+  keepImage();
   tickUntilErased(ticks);
 }
 
@@ -185,6 +233,7 @@ void Programmer::resumeStaleWork() {
     case StaleWork::Erase: {
       const auto tick = std::chrono::milliseconds(config_.tickMs.value_or(20));
       changingMemory().erase();
+      keepImage();
       tickUntilErased(static_cast<std::uint32_t>(std::chrono::milliseconds(amount) / tick));
       return;
     }
@@ -197,6 +246,7 @@ void Programmer::eraseCounted(std::uint32_t blocks) {
     return;
   }
   changingMemory().erase();
+  keepImage();
   for (blockNumber_ = 1; blockNumber_ <= blocks; ++blockNumber_) {
     spend(kEepromCycle);
     if (!queueBlockReply()) return;

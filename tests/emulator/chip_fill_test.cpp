@@ -14,12 +14,12 @@
 #include "emulator/chip_models.h"
 #include "emulator/config.h"
 #include "emulator/programmer.h"
+#include "tests/emulator/programmer_exchange.h"
 #include "tests/support/request_bytes.h"
 
 namespace emu {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 using testsupport::requestBytes;
 
 struct FillCase {
@@ -31,26 +31,8 @@ struct FillCase {
   std::uint32_t written = 0;         // programmed from address 0, in whole blocks
 };
 
-// The trailer of a read or a write of `bytes`: 256-byte pages for a flash chip, 128-byte
-// blocks for an EEPROM.
-Bytes SizeTrailer(std::uint8_t type, std::uint32_t bytes) {
-  if (!chipbench::isFlashType(type)) {
-    const std::uint32_t blocks = bytes / 128;
-    return {static_cast<std::uint8_t>(blocks), static_cast<std::uint8_t>(blocks >> 8)};
-  }
-  const std::uint32_t pages = bytes / 256;
-  return {static_cast<std::uint8_t>(pages), static_cast<std::uint8_t>(pages >> 8),
-          static_cast<std::uint8_t>(pages >> 16), 0};
-}
-
 std::uint8_t Written(std::size_t address) {
   return static_cast<std::uint8_t>(address * 3 + 1);
-}
-
-Bytes Drained(Programmer& programmer) {
-  Bytes bytes(programmer.queued());
-  bytes.resize(programmer.take(bytes.data(), bytes.size()));
-  return bytes;
 }
 
 class ChipFill : public ::testing::TestWithParam<FillCase> {};

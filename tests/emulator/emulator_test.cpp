@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -105,11 +106,62 @@ TEST(Config, RefusesBadSettings) {
         Case{"stale=write:5", "stale"},
         Case{"stale=read:0", "stale"},
         Case{"stale=erase:600001", "stale"},
-        Case{"cut-upload=0", "cut-upload"}}) {
+        Case{"cut-upload=0", "cut-upload"},
+        Case{"image=", "image"},
+        Case{"flaky=0", "flaky"},
+        Case{"flaky=65537", "from 1 to 65536"},
+        Case{"flaky=many", "flaky"},
+        Case{"seed=", "seed"},
+        Case{"seed=-1", "seed"},
+        Case{"seed=4294967296", "seed"},
+        Case{"slip=", "slip"},
+        Case{"slip=0x", "slip"},
+        Case{"slip=0x1000000", "below 16 MiB"},
+        Case{"slip=16777216", "below 16 MiB"},
+        Case{"slip=12G", "slip"},
+        Case{"slip=1F00", "slip"},
+        Case{"slip=-5", "slip"},
+        Case{"jedec=EF60", "six hexadecimal digits"},
+        Case{"jedec=EF60170", "jedec"},
+        Case{"jedec=0xEF6017", "jedec"},
+        Case{"jedec=EG6017", "jedec"},
+        Case{"chip=none,image=/tmp/chip.bin", "image needs a chip"},
+        Case{"jedec=EF6017,chip=none", "jedec needs a chip"}}) {
     std::string error;
     EXPECT_FALSE(parseConfig(c.setting, error)) << c.setting;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.setting << ": " << error;
   }
+}
+
+TEST(Config, ReadsTheChipsFaultsAndFile) {
+  struct Case {
+    const char* setting;
+    std::string image;
+    std::uint32_t flaky;
+    std::uint32_t seed;
+    std::optional<std::uint32_t> slip;
+    std::optional<std::uint32_t> jedec;
+  };
+  for (const Case& c : {
+           Case{"", "", 0, 1, std::nullopt, std::nullopt},
+           Case{"image=/tmp/c.bin,flaky=3,seed=7,slip=0x1F00,jedec=ef6017", "/tmp/c.bin", 3, 7,
+                0x1F00, 0xEF6017},
+           Case{"slip=4096,flaky=65536,seed=0", "", 65536, 0, 4096, std::nullopt},
+           Case{"slip=0XFFFFFF,jedec=000000", "", 0, 1, 0xFFFFFF, 0},
+       }) {
+    std::string error;
+    const auto config = parseConfig(c.setting, error);
+    ASSERT_TRUE(config) << c.setting << ": " << error;
+    EXPECT_EQ(config->image, c.image) << c.setting;
+    EXPECT_EQ(config->flaky, c.flaky) << c.setting;
+    EXPECT_EQ(config->seed, c.seed) << c.setting;
+    EXPECT_EQ(config->slip, c.slip) << c.setting;
+    EXPECT_EQ(config->jedec, c.jedec) << c.setting;
+  }
+  std::string error;
+  const auto empty = parseConfig("chip=none", error);
+  ASSERT_TRUE(empty) << error;
+  EXPECT_TRUE(empty->emptySocket());
 }
 
 // Either key turns the modelled link on; without both it stays instant.

@@ -14,10 +14,11 @@
 namespace emu {
 namespace {
 
-// Where in the chip's pattern `bytes` sit, if they are a run of it. Runs that cross a page
-// boundary are found at one place in every 64 KiB.
+// Where in the 8 MiB chip's pattern `bytes` sit, if they are a run of it. Runs that cross a
+// page boundary are found at one place only.
 std::optional<std::size_t> patternOffset(const std::vector<std::uint8_t>& bytes, std::size_t from) {
-  for (std::size_t at = from; at < from + 1024 * 1024; ++at) {
+  constexpr std::size_t kChip = 8 * 1024 * 1024;
+  for (std::size_t at = from; at + bytes.size() <= kChip; ++at) {
     bool same = true;
     for (std::size_t i = 0; i < bytes.size() && same; ++i) {
       same = bytes[i] == fillByte(Fill::Pattern, at + i);
