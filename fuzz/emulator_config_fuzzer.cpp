@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -53,8 +54,8 @@ void KeepChipSmall(emu::Config& config) {
 
 void ServeProgrammer(const emu::Config& config) {
   std::string error;
-  const auto chip = emu::findChipModel(config.chip, config.org, error);
-  fuzz::Require(chip.has_value(), "a backend was built for a catalogue chip");
+  const auto chip = emu::chipFor(config, error);
+  fuzz::Require(chip.has_value(), "a backend was built for the chip the settings name");
 
   chipbench::ProgrammerState state;
   state.socketPosition = config.socket;
@@ -69,6 +70,11 @@ void ServeProgrammer(const emu::Config& config) {
   std::ignore = chipbench::readJedecId(handle, position, jedec);
   std::uint16_t shortId = 0;
   std::ignore = chipbench::readShortId(handle, position, shortId);
+  // An empty socket has no chip type to read, program or erase as.
+  if (config.emptySocket()) {
+    std::ignore = d2xx::close(handle);
+    return;
+  }
 
   const chipbench::ChipTarget target{position, chip->type, chip->size,
                                      chipbench::eraseTicksFor(chip->type, chip->size)};
@@ -108,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The input must not choose where a file is written.
   if (!config->trace.empty()) config->trace = (fuzz::PrivateTempDir() / "trace.txt").string();
+  if (!config->image.empty()) {
+    config->image = (fuzz::PrivateTempDir() / "chip.bin").string();
+    std::filesystem::remove(config->image);  // each input starts from a chip of its own
+  }
   KeepChipSmall(*config);
 
   std::unique_ptr<emu::EmulatedBackend> backend;

@@ -242,10 +242,8 @@ std::optional<Outcome> DeviceRun::detect() {
   const DetectOutcome detected = RunDetect(session_, dialogue_.hooks());
   if (detected.found) return std::nullopt;
   Outcome outcome = told(ExitCodeFor(detected));
-  const auto& jedec = session_.detectedJedec;
   if (outcome.code == ExitCode::CheckFailed) {
-    outcome.fields["jedec"] =
-        HexText(static_cast<std::uint32_t>(jedec[0] << 16 | jedec[1] << 8 | jedec[2]), 6);
+    outcome.fields["jedec"] = HexText(session_.detectedJedecId(), 6);
     outcome.fields["short_id"] = HexText(session_.detectedId, 4);
   }
   return outcome;

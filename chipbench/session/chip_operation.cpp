@@ -138,6 +138,11 @@ DetectOutcome RunDetect(Session& session, const OperationHooks& hooks) {
     outcome.error = error;
     return outcome;
   }
+  if (const auto question = LowVoltageQuestion(session.detectedJedecId());
+      question && !hooks.ask(*question)) {
+    outcome.refused = true;
+    return outcome;
+  }
   outcome.found = ChipByJedec(session);
   if (!outcome.found) {
     if (const auto error = ReadShortIdStep(session)) {

@@ -38,7 +38,8 @@ struct OperationOutcome {
 
 struct DetectOutcome {
   std::optional<LinkError> error;
-  bool refused = false;               // the programmer runs at 5 V, where no chip is detected
+  bool refused =
+      false;  // the programmer runs at 5 V, or a 1.8 V chip answered and no adapter is fitted
   bool noMemory = false;              // found, but there is no memory for its image
   std::optional<ChipLocation> found;  // also the session's chip; otherwise it has none
 };

@@ -47,6 +47,10 @@ struct Session {
   // What the last Detect read: the JEDEC ID, then the short ID.
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;
+  [[nodiscard]] std::uint32_t detectedJedecId() const {
+    return std::uint32_t{detectedJedec[0]} << 16 | std::uint32_t{detectedJedec[1]} << 8 |
+           detectedJedec[2];
+  }
   // How many passes a Read makes (1 to 5); from two on they are compared.
   int readPasses = 1;
   ReadReport lastRead;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chipbench/catalogue/catalogue.h"
+#include "chipbench/catalogue/low_voltage.h"
 #include "chipbench/chip_types/chip_types.h"
 #include "chipbench/link/transport.h"
 #include "chipbench/texts/composite_messages.h"
@@ -41,7 +42,22 @@ Message OtherChipQuestion(const Session& session, std::uint32_t jedec) {
                      TextKey::MSG_OTHER_CHIP_ANSWERS);
 }
 
+std::string DetailLine(TextKey label, std::string_view value) {
+  return std::string(CatalogText(label)) + ' ' + std::string(value) + '\n';
+}
+
 }  // namespace
+
+std::optional<Message> LowVoltageQuestion(std::uint32_t jedec) {
+  const auto series = lowVoltageSeriesOf(jedec);
+  // An ID that 3 V chips answer too proves nothing; the chip chosen says which it is.
+  if (!series || !series->sharedWith.empty()) return std::nullopt;
+  Message question = CatalogMessage(TextKey::MSG_CHIP_RUNS_AT_1V8);
+  question.details = DetailLine(TextKey::DETAIL_JEDEC_ID, JedecText(jedec)) +
+                     DetailLine(TextKey::DETAIL_SERIES, series->name) +
+                     DetailLine(TextKey::DETAIL_DATASHEET, series->datasheet);
+  return question;
+}
 
 std::optional<LinkError> CheckSocketStep(Session& session, SocketCheck& check) {
   check = {};
@@ -67,14 +83,19 @@ SocketVerdict ConfirmSocket(const Session& session, const SocketCheck& check,
                             const std::function<bool(const Message&)>& ask) {
   switch (check.answer) {
     case SocketAnswer::Unchecked:
-    case SocketAnswer::Chosen:
       return SocketVerdict::Go;
     case SocketAnswer::Nothing:
       tell(NoChipMessage(session));
       return SocketVerdict::NoChip;
+    case SocketAnswer::Chosen:
     case SocketAnswer::OtherChip:
-      return ask(OtherChipQuestion(session, check.jedec)) ? SocketVerdict::Go
-                                                          : SocketVerdict::Declined;
+      break;
+  }
+  if (const auto question = LowVoltageQuestion(check.jedec); question && !ask(*question)) {
+    return SocketVerdict::Declined;
+  }
+  if (check.answer == SocketAnswer::OtherChip && !ask(OtherChipQuestion(session, check.jedec))) {
+    return SocketVerdict::Declined;
   }
   return SocketVerdict::Go;
 }

@@ -25,13 +25,18 @@ struct SocketCheck {
   std::uint32_t jedec = 0;  // what answered: manufacturer << 16 | memory type << 8 | capacity
 };
 
+// The question before working on a chip whose ID is one of a 1.8 V series, which the
+// programmer's 3.3 V can damage; none for any other ID, nor for an ID that 3 V chips share.
+[[nodiscard]] std::optional<Message> LowVoltageQuestion(std::uint32_t jedec);
+
 // One exchange: reads the JEDEC ID when the chip chosen is a flash chip that has one.
 [[nodiscard]] std::optional<LinkError> CheckSocketStep(Session& session, SocketCheck& check);
 
 enum class SocketVerdict : std::uint8_t { Go, NoChip, Declined };
 
-// What the check asks or tells before the operation may run: no chip is told and stops it;
-// another chip, or one of a 1.8 V series, is a question whose No stops it.
+// What the check asks or tells before the operation may run: no chip is told and stops it; a
+// chip of a 1.8 V series, then another chip than the one chosen, are questions whose No stops
+// it.
 [[nodiscard]] SocketVerdict ConfirmSocket(const Session& session, const SocketCheck& check,
                                           const std::function<void(const Message&)>& tell,
                                           const std::function<bool(const Message&)>& ask);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -187,6 +190,27 @@ const Scenario kScenarios[] = {
      "Refused; --any-chip goes on anyway."},
     {"empty socket", "chip=W25Q64,socket=B", "read W25Q64 {dir}/empty.bin", 1, "",
      "No chip answers in socket A.\nCheck that the chip sits"},
+    {"a 1.8 V chip refused", "chip=W25Q64,jedec=EF6017", "blank W25Q64", 5, "",
+     "This chip runs at 1.8 V; the programmer drives 3.3 V, which can damage it. Is a 1.8 V "
+     "adapter fitted?\nJEDEC ID: EF6017\nSeries: Winbond"},
+    {"a 1.8 V chip with its adapter is still another chip", "chip=W25Q64,jedec=EF6017",
+     "blank W25Q64 --adapter-1v8", 5, "", "--adapter-1v8: yes\nThe chip answers EF6017"},
+    {"a 1.8 V chip with its adapter, named as another", "chip=W25Q64,jedec=EF6017",
+     "blank W25Q64 --adapter-1v8 --any-chip", 0, "Memory is empty.", ""},
+    {"detect names a 1.8 V chip", "chip=W25Q64,jedec=EF6017", "detect", 5, "",
+     "This chip runs at 1.8 V"},
+    {"detect with the adapter goes on to the short ID", "chip=W25Q64,jedec=EF6017",
+     "detect --adapter-1v8", 0, "W25Q64", "--adapter-1v8: yes"},
+    // What a read tells by itself, and reads in passes
+    {"a smaller chip mirrored", "chip=W25Q32,fill=pattern", "read W25Q64 {dir}/m.bin --any-chip", 0,
+     "", "the data repeats every 4 MiB: the chip may be smaller than the W25Q64 chosen\n"},
+    {"an erased read", "chip=W25X10", "read W25X10 {dir}/e.bin", 0, "",
+     "reads as erased: a blank chip, or no chip?\n"},
+    {"passes identical", "chip=W25X10,fill=pattern", "read W25X10 {dir}/p.bin --passes 3", 0,
+     "Read 3 times: identical", ""},
+    {"a slipped clip", "chip=W25Q64,fill=pattern,slip=0x120000",
+     "read W25Q64 {dir}/s.bin --passes 2", 6, "",
+     "Likely cause: the clip may have slipped at 0x00120000."},
     // Usage and files
     {"no command", "", "", 2, "", "no command given"},
     {"unknown command", "", "frobnicate", 2, "", "unknown command frobnicate"},
@@ -423,6 +447,44 @@ TEST_F(CliEndToEnd, MessagesFollowTheLanguage) {
   const testsupport::CommandOutcome run = testsupport::RunCommand(command);
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output, "Emuliertes Programmiergerät (MORVA_EMULATOR)\nSpeicher ist leer.\n");
+}
+
+// Bits the emulator flips in each pass are the unstable bytes the read lists, each with the
+// value every pass read, and the kept image is the first pass's where two disagree.
+TEST_F(CliEndToEnd, PassesNameTheBytesTheEmulatorFlipped) {
+  const fs::path trace = folder_ / "flaky-trace";
+  fs::remove(trace);
+  const Result run = Cli("chip=W25X10,fill=pattern,flaky=8,seed=7,trace=" + trace.string(),
+                         "read W25X10 {dir}/flaky.bin --passes 2 --json");
+  EXPECT_EQ(run.exitCode, 6) << run.err;
+  const nlohmann::json result = OneObject(run.out);
+  ASSERT_TRUE(result.is_object()) << run.out;
+  EXPECT_EQ(result["result"], "reads-differ");
+  EXPECT_EQ(result["diagnosis"], "bad-contact");
+  EXPECT_NE(run.err.find("Likely cause: bad contact: check the clip."), std::string::npos);
+  // "dev0 flip pass=P address=0xA bit=B old=O new=N", per pass.
+  std::map<std::uint32_t, std::vector<unsigned>> flipped;  // address: the passes that flipped it
+  std::istringstream lines(ReadText(trace));
+  for (std::string line; std::getline(lines, line);) {
+    unsigned pass = 0, address = 0, bit = 0, old = 0, now = 0;
+    if (std::sscanf(line.c_str(), "dev0 flip pass=%u address=0x%X bit=%u old=%X new=%X", &pass,
+                    &address, &bit, &old, &now) == 5) {
+      flipped[address].push_back(pass);
+    }
+  }
+  ASSERT_EQ(flipped.size(), 16U);  // 8 in each pass, at different bytes
+  ASSERT_EQ(result["unstable_count"], flipped.size());
+  const std::string kept = ReadText(folder_ / "flaky.bin");
+  auto listed = result["unstable"].begin();
+  for (const auto& [address, passes] : flipped) {
+    ASSERT_NE(listed, result["unstable"].end());
+    EXPECT_EQ((*listed)["address"], address);
+    const auto& values = (*listed)["values"];
+    ASSERT_EQ(values.size(), 2U);
+    EXPECT_EQ(std::popcount(values[0].get<unsigned>() ^ values[1].get<unsigned>()), 1);
+    EXPECT_EQ(static_cast<std::uint8_t>(kept[address]), values[0].get<unsigned>());
+    ++listed;
+  }
 }
 
 // Every successful read leaves a copy in the state folder unless the user said otherwise; a copy

@@ -61,6 +61,9 @@ TEST(ChipCommands, TheChipInTheSocketIsCheckedBeforeAnyPass) {
   const std::string other =
       "The chip answers EF4016 (W25Q32); you chose W25Q64 (EF4017). Go on anyway?";
   const std::string none = "No chip answers in socket A.";
+  const std::string lowVoltage =
+      "This chip runs at 1.8 V; the programmer drives 3.3 V, which can damage it. Is a 1.8 V "
+      "adapter fitted?";
   const struct {
     const char* emulator;
     const char* chosen;
@@ -71,6 +74,7 @@ TEST(ChipCommands, TheChipInTheSocketIsCheckedBeforeAnyPass) {
       {"chip=W25Q32", "W25Q64", Answer::No, other, false},
       {"chip=W25Q32", "W25Q64", Answer::Yes, other, true},
       {"chip=W25Q64,socket=B", "W25Q64", Answer::Yes, none, false},
+      {"chip=W25Q64,jedec=EF6017", "W25Q64", Answer::No, lowVoltage, false},
       {"chip=W25Q64", "W25Q64", Answer::Yes, "", true},
       {"chip=24C02", "24C02", Answer::Yes, "", true},  // no JEDEC ID to compare
   };
@@ -87,7 +91,7 @@ TEST(ChipCommands, TheChipInTheSocketIsCheckedBeforeAnyPass) {
       ASSERT_FALSE(shell.ui.messages.empty());
       const Message& first = shell.ui.messages[0];
       EXPECT_EQ(first.text.substr(0, first.text.find('\n')), c.asked);
-      EXPECT_EQ(first.box, c.asked == other ? BoxKind::RiskYesNo : BoxKind::Error);
+      EXPECT_EQ(first.box, c.asked == none ? BoxKind::Error : BoxKind::RiskYesNo);
     }
   }
 }

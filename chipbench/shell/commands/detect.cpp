@@ -7,6 +7,7 @@
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/chip_steps.h"
+#include "chipbench/session/socket_check.h"
 #include "chipbench/shell/commands/device_commands.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
@@ -77,6 +78,10 @@ void OnDetectDone(AppState& state, UiPort& ui, Done code) {
     return;
   }
   if (state.opKind == OperationKind::OpDetectJedec) {
+    if (const auto question = LowVoltageQuestion(state.session.detectedJedecId());
+        question && ui.showMessage(*question) != Answer::Yes) {
+      return EndDetect(state, ui, std::nullopt);
+    }
     if (const auto found = ChipByJedec(state.session)) return EndDetect(state, ui, found);
     return StartIdStep(state, ui);
   }
