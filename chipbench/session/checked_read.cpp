@@ -88,18 +88,20 @@ Message PassesMessage(const Session& session) {
 }
 
 std::optional<std::string> ReadLooksWarning(const Session& session) {
-  const ReadLooks& looks = session.lastRead.looks;
+  const SelectedChip& chip = session.chip;
+  return ReadLooksWarning(session.lastRead.looks,
+                          displayName(chipAt({chip.family, chip.position})));
+}
+
+std::optional<std::string> ReadLooksWarning(const ReadLooks& looks, const std::string& chip) {
   switch (looks.look) {
     case ReadLook::AllErased:
       return std::string(CatalogText(TextKey::WARNING_READS_ERASED));
     case ReadLook::AllZero:
       return std::string(CatalogText(TextKey::WARNING_READS_ZERO));
-    case ReadLook::Mirrored: {
-      const SelectedChip& chip = session.chip;
+    case ReadLook::Mirrored:
       return FillIn(CatalogText(TextKey::WARNING_MIRRORED),
-                    {SizeText(looks.period, CurrentLanguage()),
-                     displayName(chipAt({chip.family, chip.position}))});
-    }
+                    {SizeText(looks.period, CurrentLanguage()), chip});
     case ReadLook::Plain:
       break;
   }

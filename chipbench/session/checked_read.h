@@ -29,7 +29,11 @@ namespace chipbench {
 // The likely cause of differing passes, in words.
 [[nodiscard]] std::string DiagnosisText(const PassesCompared& compared);
 
-// What the image read tells by itself, when it tells anything: erased, all zero, repeating.
+// What the image read tells by itself, when it tells anything: erased, all zero, repeating
+// (which may mean a smaller chip than the one chosen, named `chip`).
+[[nodiscard]] std::optional<std::string> ReadLooksWarning(const ReadLooks& looks,
+                                                          const std::string& chip);
+// The same for the session's last Read of its chip.
 [[nodiscard]] std::optional<std::string> ReadLooksWarning(const Session& session);
 
 // "5A, 5B, 5A": the values an unstable byte was read as, pass by pass.

@@ -244,6 +244,7 @@ void MainWindow::buildMenuAndToolbar() {
   }
   // Its check mark is the shell's setting, shown through checkCommand.
   actions_[CommandId::KeepReads]->setCheckable(true);
+  actions_[CommandId::CheckReads]->setCheckable(true);
   // The menu bar from the keyboard, as desktop programs offer it.
   connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
           [this] { menuBar()->setActiveAction(popups_[0]->menuAction()); });

@@ -11,9 +11,9 @@ namespace {
 using testsupport::Shell;
 
 const std::set<CommandId> kAlways{
-    CommandId::Open,      CommandId::Exit,          CommandId::Polish, CommandId::English,
-    CommandId::German,    CommandId::Croatian,      CommandId::About,  CommandId::RecentReads,
-    CommandId::KeepReads, CommandId::FindProgrammer};
+    CommandId::Open,      CommandId::Exit,           CommandId::Polish,    CommandId::English,
+    CommandId::German,    CommandId::Croatian,       CommandId::About,     CommandId::RecentReads,
+    CommandId::KeepReads, CommandId::FindProgrammer, CommandId::CheckReads};
 const std::set<CommandId> kWithChip{CommandId::SaveAs, CommandId::Fill, CommandId::Swap,
                                     CommandId::GoTo,   CommandId::Find, CommandId::CompareWithFile};
 const std::set<CommandId> kOnline{CommandId::Detect, CommandId::ProgrammerVersion};

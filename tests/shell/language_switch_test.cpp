@@ -58,7 +58,7 @@ TEST(LanguageSwitch, EveryWindowTextFollowsTheCatalogue) {
         EXPECT_EQ(shell.ui.commandTexts[item.command], text(item.text));
       }
     }
-    EXPECT_EQ(shell.ui.commandTexts.size(), 32U);
+    EXPECT_EQ(shell.ui.commandTexts.size(), 33U);
     for (const auto& button : kToolbar) {
       if (button) {
         EXPECT_EQ(shell.ui.toolbarTexts[button->command], text(button->text));
@@ -117,7 +117,8 @@ TEST(LanguageSwitch, TheStatusBarFollowsAtOnce) {
   testsupport::ScratchFolder folder;
   const std::string file = (folder.path() / "dump.bin").string();
   std::ofstream(file, std::ios::binary) << std::string(256, '\x5A');
-  Shell shell("devices=programmer,supply=5,chip=24C02");
+  // Not erased: a read that looks erased says so in the status bar instead.
+  Shell shell("devices=programmer,supply=5,chip=24C02,fill=pattern");
 
   // A file opened with no chip chosen: its bytes wait for one.
   OpenNamedFile(shell.state, shell.ui, file);

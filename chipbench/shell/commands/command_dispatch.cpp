@@ -110,6 +110,8 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
       return RecentReadsCommand(state, ui);
     case CommandId::KeepReads:
       return ToggleKeepReadsCommand(state, ui);
+    case CommandId::CheckReads:
+      return ToggleCheckReadsCommand(state, ui);
     case CommandId::FindProgrammer:
       // The programmer search stands above the commands: the window runs it (FindProgrammer).
       return;

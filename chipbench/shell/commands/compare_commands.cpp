@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "chipbench/session/checked_read.h"
 #include "chipbench/shell/commands/file_commands.h"
 #include "chipbench/shell/commands/image_files.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
@@ -61,6 +62,10 @@ std::string DifferenceText(ComparedWith with, std::uint32_t count, const Differe
       return FillIn(
           CatalogText(TextKey::STATUS_DIFFERENCE_FILE),
           {index, total, address, ByteText(difference.buffer), ByteText(difference.other)});
+    case ComparedWith::Passes:
+      return FillIn(
+          CatalogText(TextKey::STATUS_UNSTABLE),
+          {index, total, address, ByteText(difference.buffer) + ", " + ByteText(difference.other)});
     case ComparedWith::Chip:
       break;
   }
@@ -90,6 +95,7 @@ void Mark(AppState& state, UiPort& ui, ComparedWith with, std::vector<std::uint8
   const std::uint8_t* chip = state.session.buffers.verifyBuffer.data();
   switch (with) {
     case ComparedWith::Chip:
+    case ComparedWith::Passes:
       marks.differences.emplace(buffer, size, chip, size);
       break;
     case ComparedWith::Erased:
@@ -117,6 +123,21 @@ void MarkReadBackDifferences(AppState& state, UiPort& ui, OperationKind kind) {
   } else {
     Mark(state, ui, ComparedWith::Chip, {});
   }
+}
+
+void ReportReadFindings(AppState& state, UiPort& ui) {
+  const ReadReport& report = state.session.lastRead;
+  if (report.passes >= 2 && !report.compared.identical()) {
+    Mark(state, ui, ComparedWith::Passes, {});
+    return;
+  }
+  const SelectedChip& chip = state.session.chip;
+  const ReadLooks looks = report.looks;
+  if (!ReadLooksWarning(looks, "")) return;
+  ShowStatusMessage(state, ui, TextKey::WARNING_READS_ERASED,
+                    [looks, name = displayName(chipAt({chip.family, chip.position}))] {
+                      return ReadLooksWarning(looks, name).value_or("");
+                    });
 }
 
 void CompareWithFileCommand(AppState& state, UiPort& ui) {

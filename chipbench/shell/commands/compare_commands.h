@@ -14,6 +14,10 @@ namespace chipbench {
 // them against the chip's image in the verify buffer and selects the first.
 void MarkReadBackDifferences(AppState& state, UiPort& ui, OperationKind kind);
 
+// After a Read: the bytes its passes disagree on are marked, the first selected; otherwise what
+// the image tells by itself (erased, all zero, repeating) is said in the status bar.
+void ReportReadFindings(AppState& state, UiPort& ui);
+
 void CompareWithFileCommand(AppState& state, UiPort& ui);
 
 enum class DifferenceStep : std::uint8_t { Next, Previous };

@@ -6,8 +6,10 @@
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/chip_steps.h"
 #include "chipbench/session/socket_check.h"
+#include "chipbench/settings/read_passes_setting.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/kept_reads.h"
+#include "chipbench/shell/hexview/edit_enabling.h"
 #include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/window/programmer_presence.h"
@@ -73,7 +75,16 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   if (kind == OperationKind::OpRead && state.opKind == OperationKind::OpNone) {
     state.edit.unsavedChanges = false;  // the chip holds what the buffer does
     ReportKeptRead(state, ui);
+    ReportReadFindings(state, ui);
   }
+}
+
+void ToggleCheckReadsCommand(AppState& state, UiPort& ui) {
+  state.session.readPasses = state.session.readPasses >= 2 ? 1 : 2;
+  UpdateEditCommands(state, ui);
+  // As with the kept reads: the switch holds for this run even when the file cannot take it.
+  std::ignore =
+      StoreReadPassesSetting(d2xx::configFilePath(state.environment), state.session.readPasses);
 }
 
 void ProgrammerVersionBox(AppState& state, UiPort& ui) {

@@ -17,6 +17,9 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind);
 // programmer for its supply setting; says that it does not respond if it does not.
 [[nodiscard]] bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt);
 
+// "Check each read with a second pass": on or off, and stored for the next run.
+void ToggleCheckReadsCommand(AppState& state, UiPort& ui);
+
 // Asks the programmer who it is and shows its firmware version.
 void ProgrammerVersionBox(AppState& state, UiPort& ui);
 

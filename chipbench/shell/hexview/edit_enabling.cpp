@@ -20,6 +20,7 @@ void UpdateEditCommands(const AppState& state, UiPort& ui) {
   ui.enableCommand(CommandId::PreviousDifference, marks && !edit.marks->differences->none());
   ui.enableCommand(CommandId::UseChipData, marks && edit.marks->with != ComparedWith::File);
   ui.checkCommand(CommandId::KeepReads, edit.keepReads);
+  ui.checkCommand(CommandId::CheckReads, state.session.readPasses >= 2);
 }
 
 }  // namespace chipbench

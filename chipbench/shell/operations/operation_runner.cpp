@@ -7,6 +7,7 @@
 
 #include "chipbench/buffer/chip_buffers.h"
 #include "chipbench/buffer/read_archive.h"
+#include "chipbench/session/checked_read.h"
 #include "chipbench/session/chip_steps.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/hexview/hex_view.h"
@@ -77,9 +78,17 @@ void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
   ProgressRelay progress(ui, state.session.chip.chipSize);
   const auto readBack = ReadBackKind(state.opKind);
   if (!readBack) {
-    if (const auto error = ReadChip(state.session, progress)) return Fail(ui, dialog, *error);
+    const auto passBegins = [&ui](int) {
+      std::ignore = ui.runOnUiThread(
+          [&ui] { ui.setProgressLabel(CatalogText(TextKey::PROGRESS_READ_AGAIN)); });
+    };
+    if (const auto error = ReadChipPasses(state.session, progress, passBegins)) {
+      return Fail(ui, dialog, *error);
+    }
     KeepCopy(state);
-    ShowFromWorker(ui, CatalogMessage(TextKey::MSG_READ_DONE));
+    const bool checked = state.session.lastRead.passes >= 2;
+    ShowFromWorker(ui,
+                   checked ? PassesMessage(state.session) : CatalogMessage(TextKey::MSG_READ_DONE));
     return Finish(ui, dialog, Done::DoneOk);
   }
   // The verify buffer is cleared here rather than by the dialog: 16 MiB are not the

@@ -66,6 +66,7 @@ enum class CommandId : std::uint16_t {
   RecentReads = 1090,
   KeepReads = 1091,
   FindProgrammer = 1092,
+  CheckReads = 1093,
 };
 
 // The five menu popups, by position, with their items: each a command and its text, and
@@ -109,6 +110,7 @@ inline constexpr MenuItem kChipItems[] = {
     {CommandId::Program, TextKey::MENU_PROGRAM},
     {CommandId::Verify, TextKey::MENU_VERIFY},
     {CommandId::Erase, TextKey::MENU_ERASE},
+    {CommandId::CheckReads, TextKey::MENU_CHECK_READS, true},
     {CommandId::FindProgrammer, TextKey::MENU_FIND_PROGRAMMER, true}};
 // Polish, English, German, Croatian: not the order of the language values.
 inline constexpr MenuItem kLanguageItems[] = {{CommandId::Polish, TextKey::MENU_POLISH},

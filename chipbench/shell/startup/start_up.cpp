@@ -8,6 +8,7 @@
 #include "chipbench/session/discovery_messages.h"
 #include "chipbench/settings/config_file.h"
 #include "chipbench/settings/keep_reads_setting.h"
+#include "chipbench/settings/read_passes_setting.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/startup/search_outcome.h"
 #include "chipbench/shell/window/chip_selection.h"
@@ -36,6 +37,7 @@ void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   ui.setText(ControlId::CrcLabel, "Crc16:");
 
   state.edit.keepReads = KeepReadsSettingInForce(state.environment).on;
+  state.session.readPasses = ReadPassesSettingInForce(state.environment).passes;
   state.edit.lastFolder = LastFolderInForce(state.environment);
 
   ApplyEnablingRules(state, ui, false);

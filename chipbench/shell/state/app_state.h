@@ -68,6 +68,7 @@ enum class ComparedWith : std::uint8_t {
   Chip,    // Verify, the verify after Program: the chip's image is the verify buffer
   Erased,  // Blank check: the chip's image is the verify buffer, the buffer is not involved
   File,    // Compare with file...: the file's image is kept here
+  Passes,  // a Read's second pass, in the verify buffer: the marks are the unstable bytes
 };
 
 // The differing bytes of the last comparison, marked until the buffer changes or another
@@ -92,10 +93,10 @@ struct EditState {
   std::optional<DifferenceMarks> marks;
   std::optional<SearchPattern> lastPattern;
   std::optional<LastFindFields> lastFind;
-  bool unsavedChanges = false;  // the buffer changed since the last Open, Save as or Read
-  bool keepReads = true;        // a copy of every successful Read goes to the kept reads
+  bool unsavedChanges = false;         // the buffer changed since the last Open, Save as or Read
+  bool keepReads = true;               // a copy of every successful Read goes to the kept reads
   std::optional<KeepResult> keptRead;  // what the last Read's worker kept, until it is told
-  std::string lastFolder;       // of Open and Save as, remembered across runs
+  std::string lastFolder;              // of Open and Save as, remembered across runs
 };
 
 // The status bar's message: what it says and the words for it in the current language.
