@@ -14,8 +14,12 @@ void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, st
   if (!setting.on) return;
   const ReadArchive archive(
       KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, environment)));
-  const KeepResult kept = archive.keep(chip, image);
-  if (!kept.kept) err << "no copy of the read kept: " << kept.reason << '\n';
+  const KeepResult kept = archive.keep(chip, image, ReadCheck{});
+  if (!kept.kept) {
+    err << "no copy of the read kept: " << kept.reason << '\n';
+  } else if (!kept.reason.empty()) {
+    err << "the copy of the read was kept without its checksum file: " << kept.reason << '\n';
+  }
 }
 
 }  // namespace chipbench::cli

@@ -461,13 +461,19 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
     }
     if (*c.folder == '\0') continue;
-    std::vector<fs::path> copies;
+    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder_ / c.folder))
-      copies.push_back(entry.path());
-    ASSERT_EQ(copies.size(), 1U) << c.name;
-    const std::string name = copies[0].filename();
+      files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    // The copy and its checksum file, which knows of one read pass.
+    ASSERT_EQ(files.size(), 2U) << c.name;
+    const std::string name = files[0].filename();
     EXPECT_NE(name.find("_24C02__5V__"), std::string::npos) << name;
-    EXPECT_EQ(ReadText(copies[0]), ReadText(folder_ / "kept.bin")) << c.name;
+    EXPECT_EQ(ReadText(files[0]), ReadText(folder_ / "kept.bin")) << c.name;
+    EXPECT_EQ(files[1].filename(), name + ".sha256");
+    EXPECT_NE(ReadText(files[1]).find("  " + name + "\n# chipbench: 1 read pass\n"),
+              std::string::npos)
+        << ReadText(files[1]);
   }
   EXPECT_FALSE(fs::exists(folder_ / "keep-off/.local/state")) << "off for one run";
   EXPECT_FALSE(fs::exists(folder_ / "keep-conf/.local/state")) << "off in the file";

@@ -158,8 +158,8 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   const std::vector<std::uint8_t> older(256, 0x11);
   const std::vector<std::uint8_t> newer(256, 0x22);
   const std::filesystem::path folder = KeptReadsFolder(home.path() / "state");
-  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older).kept);
-  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older, {}).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer, {}).kept);
 
   RecentReadsDialog dialog(shell.state, shell.ui);
   ui::RecentReadsDialogWidget widget(dialog, nullptr);

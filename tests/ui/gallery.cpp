@@ -146,7 +146,7 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
   for (const auto& read : reads) {
     const std::vector<std::uint8_t> image(read.size, read.fill);
     const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(read.seconds));
-    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image).kept) {
+    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image, {}).kept) {
       std::fprintf(stderr, "cannot keep a read in %s\n", folder.c_str());
     }
   }

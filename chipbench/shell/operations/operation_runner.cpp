@@ -69,8 +69,9 @@ void KeepCopy(AppState& state) {
   const ReadArchive archive(
       KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment)));
   const SelectedChip& chip = state.session.chip;
-  state.edit.keptRead = archive.keep(displayName(chipAt({chip.family, chip.position})),
-                                     {state.session.buffers.buffer.data(), chip.chipSize});
+  state.edit.keptRead =
+      archive.keep(displayName(chipAt({chip.family, chip.position})),
+                   {state.session.buffers.buffer.data(), chip.chipSize}, ReadCheck{});
 }
 
 void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {
