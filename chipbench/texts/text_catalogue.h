@@ -171,6 +171,12 @@ enum class TextKey : std::uint8_t {
   RECENT_OPEN,
   RECENT_EMPTY,
   RECENT_FOLDER,
+  RECENT_SHA256,
+  RECENT_CHECKED,
+  RECENT_CHECK_CONFIRMED,
+  RECENT_CHECK_SINGLE,
+  RECENT_CHECK_UNSTABLE,
+  RECENT_CHECK_UNKNOWN,
   MSG_IMAGE_FILE_REFUSED,
   // Leaving with unsaved changes, a file without a chip, the progress figures
   MSG_SAVE_CHANGES,

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "chipbench/buffer/checksums.h"
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/ui/about_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
@@ -159,7 +160,7 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   const std::vector<std::uint8_t> newer(256, 0x22);
   const std::filesystem::path folder = KeptReadsFolder(home.path() / "state");
   ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older, {}).kept);
-  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer, {}).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer, {2, 0}).kept);
 
   RecentReadsDialog dialog(shell.state, shell.ui);
   ui::RecentReadsDialogWidget widget(dialog, nullptr);
@@ -169,6 +170,12 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   EXPECT_GT(widget.table()->item(0, 0)->text(), widget.table()->item(1, 0)->text());
   EXPECT_EQ(widget.table()->item(0, 2)->text(), "256 B");
   EXPECT_EQ(widget.table()->item(1, 1)->text(), "24C02 (5V)");
+  // The digest's first digits, all of them in the tooltip, and how the read was checked.
+  const QString digest = QString::fromStdString(*Sha256Hex(newer));
+  EXPECT_EQ(widget.table()->item(0, 4)->toolTip(), digest);
+  EXPECT_EQ(widget.table()->item(0, 4)->text(), digest.left(16) + QChar(0x2026));
+  EXPECT_EQ(widget.table()->item(0, 5)->text(), "Yes (2 reads, identical)");
+  EXPECT_EQ(widget.table()->item(1, 5)->text(), "No (read once)");
   EXPECT_TRUE(widget.openButton()->isEnabled());
 
   const QPoint second = widget.table()->visualItemRect(widget.table()->item(1, 1)).center();

@@ -140,13 +140,14 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
     std::uint32_t size;
     std::uint8_t fill;
     long seconds;
-  } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000},
-               {"W25Q64", 8 << 20, 0xFF, 1'765'090'000},
-               {"24C02 (5V)", 256, 0x00, 1'765'190'000}};
+    ReadCheck check;
+  } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000, {1, 0}},
+               {"W25Q64", 8 << 20, 0xFF, 1'765'090'000, {2, 0}},
+               {"24C02 (5V)", 256, 0x00, 1'765'190'000, {2, 41}}};
   for (const auto& read : reads) {
     const std::vector<std::uint8_t> image(read.size, read.fill);
     const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(read.seconds));
-    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image, {}).kept) {
+    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image, read.check).kept) {
       std::fprintf(stderr, "cannot keep a read in %s\n", folder.c_str());
     }
   }
