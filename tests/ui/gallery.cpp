@@ -24,6 +24,7 @@
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/link/line_state.h"
+#include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/fill_dialog.h"
@@ -38,6 +39,7 @@
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/message.h"
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
@@ -168,6 +170,20 @@ void ShowDifferences(AppState& state, ui::MainWindow& window) {
   PressHexCell(state, window, static_cast<int>(row), 12, true);
 }
 
+// The Checksums dialog as it opens, with its placeholders, and once its worker has handed the
+// values over.
+void SaveChecksums(AppState& state, ui::MainWindow& window, const QString& folder,
+                   const QString& suffix) {
+  ChecksumsDialog dialog(state, window);
+  ui::ChecksumsDialogWidget widget(dialog, &window);
+  widget.show();
+  if (!widget.grab().save(folder + "/checksums-computing" + suffix)) {
+    std::fprintf(stderr, "cannot write the checksums picture\n");
+  }
+  while (!dialog.computed()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  Save(widget, folder + "/checksums" + suffix);
+}
+
 void ForgetDifferences(AppState& state, ui::MainWindow& window) {
   state.edit.marks.reset();
   state.edit.selection.reset();
@@ -237,6 +253,7 @@ int main(int argc, char* argv[]) {
     RecentReadsDialog recent(state, window);
     ui::RecentReadsDialogWidget recentWidget(recent, &window);
     Save(recentWidget, folder + "/recent-reads" + suffix);
+    SaveChecksums(state, window, folder, suffix);
     ForgetDifferences(state, window);
     FillDialog fill(state, window);
     ui::FillDialogWidget fillWidget(fill, &window);
