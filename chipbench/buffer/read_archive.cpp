@@ -207,19 +207,25 @@ bool IsRegularFile(int folder, const std::string& name) {
   return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
 }
 
-// A copy's checksum file, beside it: its name and what it holds.
+// A copy's checksum file, beside it: its name and what it holds. When it cannot be written, a
+// regular file of its name goes: it belonged to a copy of the same name that this one replaced.
 bool WriteChecksumFile(int folder, const fs::path& copy, std::span<const std::uint8_t> image,
                        ReadCheck check, std::chrono::system_clock::time_point time,
                        std::string& reason) {
+  const std::string name = KeptReadChecksumFileName(copy.filename().string());
+  const fs::path path = copy.parent_path() / name;
   const std::optional<std::string> sha256 = Sha256Hex(image);
-  const fs::path path = copy.parent_path() / KeptReadChecksumFileName(copy.filename().string());
+  bool written = false;
   if (!sha256) {
     reason = "no " + path.string() + ": the SHA-256 cannot be computed (libcrypto failed)";
-    return false;
+  } else {
+    const std::string text = KeptReadChecksumText(*sha256, copy.filename().string(), check);
+    written =
+        WriteCopy(folder, path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                  time, reason);
   }
-  const std::string text = KeptReadChecksumText(*sha256, copy.filename().string(), check);
-  return WriteCopy(folder, path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
-                   time, reason);
+  if (!written && IsRegularFile(folder, name)) ::unlinkat(folder, name.c_str(), 0);
+  return written;
 }
 
 // What a copy's checksum file says; nothing when there is none, or it is anything but a small

@@ -175,6 +175,33 @@ TEST_F(ReadArchiveTest, EachCopyHasAChecksumFileThatSha256sumChecks) {
   EXPECT_NE(bad.output.find(name + ": FAILED"), std::string::npos) << bad.output;
 }
 
+// A copy that replaces one of the same name (zeros of any length have the CRC 0000) while its
+// checksum file cannot be written (every temporary name taken) leaves no checksum file rather
+// than the replaced copy's.
+TEST_F(ReadArchiveTest, AChecksumFileThatCannotBeWrittenLeavesNoneOfAReplacedCopy) {
+  const fs::path folder = root_ / "reads";
+  const auto now = [] { return std::chrono::system_clock::from_time_t(1'800'000'000); };
+  const chipbench::KeepResult first =
+      ReadArchive(folder, now).keep("W25Q64", std::vector<std::uint8_t>(8, 0), {2, 0});
+  ASSERT_TRUE(first.kept) << first.reason;
+  const std::string checksum = first.path.filename().string() + ".sha256";
+  ASSERT_TRUE(fs::exists(folder / checksum));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ofstream(folder / ("." + checksum + "." + std::to_string(attempt) + ".tmp"));
+  }
+  const std::vector<std::uint8_t> zeros(16, 0);
+  const chipbench::KeepResult second = ReadArchive(folder, now).keep("W25Q64", zeros, {});
+  ASSERT_TRUE(second.kept) << second.reason;
+  EXPECT_EQ(second.path, first.path);
+  EXPECT_NE(second.reason.find("cannot write"), std::string::npos) << second.reason;
+  EXPECT_EQ(FileBytes(second.path), zeros);
+  EXPECT_FALSE(fs::exists(folder / checksum));
+  const std::vector<KeptRead> reads = ReadArchive(folder).list();
+  ASSERT_EQ(reads.size(), 1U);
+  EXPECT_EQ(reads[0].sha256, "");
+  EXPECT_EQ(reads[0].check, std::nullopt);
+}
+
 // A copy kept before there were checksum files, or whose checksum file is a link or a folder,
 // lists without a digest or a check; pruning the copy leaves such a link or folder alone, and a
 // new copy is kept even where its checksum file cannot be written.
