@@ -35,6 +35,7 @@ class NullPort final : public UiPort {
   void runGoToDialog(GoToDialog&) override {}
   void runFindDialog(FindDialog&) override {}
   void runRecentReadsDialog(RecentReadsDialog&) override {}
+  void runChecksumsDialog(ChecksumsDialog&) override {}
   void runProgressDialog(ProgressDialog&) override {}
   void setProgressLabel(std::string_view) override {}
   void setProgressRange(std::uint32_t) override {}

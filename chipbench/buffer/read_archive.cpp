@@ -11,8 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
+#include "chipbench/buffer/checksums.h"
 #include "chipbench/buffer/crc16.h"
 
 namespace chipbench {
@@ -116,9 +118,9 @@ timespec TimeSpec(std::chrono::system_clock::time_point time) {
           static_cast<long>(std::chrono::nanoseconds(since - seconds).count())};
 }
 
-// Writes a new file beside the copy's name, with the given time, then puts it in place without
+// Writes a new file beside the name, with the given time, then puts it in place without
 // following a link: a regular file of that name (same chip, CRC and second) is replaced,
-// anything else there refuses the copy.
+// anything else there refuses the file.
 bool WriteCopy(int folder, const fs::path& path, std::span<const std::uint8_t> image,
                std::chrono::system_clock::time_point time, std::string& reason) {
   const std::string name = path.filename();
@@ -199,8 +201,53 @@ std::vector<KeptRead> Copies(int folder) {
   return reads;
 }
 
-// Drops the copies kept longest ago beyond the bounds; the copy just written counts first,
-// whatever the other copies' times say, so it always stays.
+// Whether the folder holds a regular file of that name, not following a link.
+bool IsRegularFile(int folder, const std::string& name) {
+  struct stat info {};
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+// A copy's checksum file, beside it: its name and what it holds. When it cannot be written, a
+// regular file of its name goes: it belonged to a copy of the same name that this one replaced.
+bool WriteChecksumFile(int folder, const fs::path& copy, std::span<const std::uint8_t> image,
+                       ReadCheck check, std::chrono::system_clock::time_point time,
+                       std::string& reason) {
+  const std::string name = KeptReadChecksumFileName(copy.filename().string());
+  const fs::path path = copy.parent_path() / name;
+  const std::optional<std::string> sha256 = Sha256Hex(image);
+  bool written = false;
+  if (!sha256) {
+    reason = "no " + path.string() + ": the SHA-256 cannot be computed (libcrypto failed)";
+  } else {
+    const std::string text = KeptReadChecksumText(*sha256, copy.filename().string(), check);
+    written =
+        WriteCopy(folder, path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                  time, reason);
+  }
+  if (!written && IsRegularFile(folder, name)) ::unlinkat(folder, name.c_str(), 0);
+  return written;
+}
+
+// What a copy's checksum file says; nothing when there is none, or it is anything but a small
+// regular file.
+KeptReadChecksum ReadChecksumFile(int folder, const std::string& copyName) {
+  constexpr off_t kLargest = 4096;
+  const std::string name = KeptReadChecksumFileName(copyName);
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {};
+  struct stat info {};
+  std::string text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargest) {
+    text.resize(static_cast<std::size_t>(info.st_size));
+    const ssize_t got = ::read(fd, text.data(), text.size());
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  }
+  ::close(fd);
+  return ParseKeptReadChecksum(text, copyName);
+}
+
+// Drops the copies kept longest ago beyond the bounds, each with its checksum file; the copy
+// just written counts first, whatever the other copies' times say, so it always stays.
 void Prune(int folder, const std::string& justWritten, KeptReadBounds bounds) {
   std::vector<KeptRead> reads = Copies(folder);
   std::stable_partition(reads.begin(), reads.end(),
@@ -212,6 +259,8 @@ void Prune(int folder, const std::string& justWritten, KeptReadBounds bounds) {
     bytes += read.size;
     if (count > 1 && (count > bounds.files || bytes > bounds.bytes)) {
       ::unlinkat(folder, read.path.c_str(), 0);
+      const std::string checksum = KeptReadChecksumFileName(read.path.string());
+      if (IsRegularFile(folder, checksum)) ::unlinkat(folder, checksum.c_str(), 0);
     }
   }
 }
@@ -265,7 +314,8 @@ std::optional<KeptRead> ParseKeptReadFileName(std::string_view name) {
 ReadArchive::ReadArchive(fs::path folder, Clock clock, KeptReadBounds bounds)
     : folder_(std::move(folder)), clock_(std::move(clock)), bounds_(bounds) {}
 
-KeepResult ReadArchive::keep(std::string_view chip, std::span<const std::uint8_t> image) const {
+KeepResult ReadArchive::keep(std::string_view chip, std::span<const std::uint8_t> image,
+                             ReadCheck check) const {
   KeepResult result;
   if (folder_.empty()) {
     result.reason = "no home folder is known (HOME is not set and the user database has none)";
@@ -287,6 +337,8 @@ KeepResult ReadArchive::keep(std::string_view chip, std::span<const std::uint8_t
   result.path = folder_ / KeptReadFileName(local, chip, Crc16(image.data(), image.size()));
   if (!WriteCopy(folder.get(), result.path, image, now, result.reason)) return result;
   result.kept = true;
+  // The copy matters more than its checksum file: it stays when that cannot be written.
+  std::ignore = WriteChecksumFile(folder.get(), result.path, image, check, now, result.reason);
   Prune(folder.get(), result.path.filename(), bounds_);
   return result;
 }
@@ -299,7 +351,12 @@ std::vector<KeptRead> ReadArchive::list(std::string* refusal) const {
     return {};
   }
   std::vector<KeptRead> reads = Copies(folder.get());
-  for (KeptRead& read : reads) read.path = folder_ / read.path;
+  for (KeptRead& read : reads) {
+    KeptReadChecksum said = ReadChecksumFile(folder.get(), read.path.string());
+    read.sha256 = std::move(said.sha256);
+    read.check = said.check;
+    read.path = folder_ / read.path;
+  }
   return reads;
 }
 

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "chipbench/buffer/kept_read_checksum.h"
+
 namespace chipbench {
 
 // chipbench/reads in the user's state folder; empty when there is none.
@@ -32,6 +34,11 @@ struct KeptRead {
   std::uintmax_t size = 0;
   std::uint16_t crc = 0;
   std::chrono::system_clock::time_point modified;  // the file's time: when it was kept
+  // What its checksum file says (not checked against the copy here): the SHA-256, empty when
+  // there is none (a copy kept before there were any), and how the read was checked, none when
+  // that is not known.
+  std::string sha256;
+  std::optional<ReadCheck> check;
 };
 
 // What a file name says when it is one of ours; nothing for any other name.
@@ -40,7 +47,9 @@ struct KeptRead {
 struct KeepResult {
   bool kept = false;
   std::filesystem::path path;  // the copy written
-  std::string reason;          // when not kept: what failed, with the path and the system's words
+  // When not kept: what failed, with the path and the system's words. When kept without its
+  // checksum file: why that is missing.
+  std::string reason;
 };
 
 // How many copies, and how many bytes in all, the folder keeps.
@@ -56,10 +65,13 @@ class ReadArchive {
                        KeptReadBounds bounds = {});
 
   // Writes the image as a new copy, its file's time the clock's (its folder made as needed,
-  // mode 0700), then drops the copies kept longest ago beyond the bounds; the copy just written
-  // always stays. Only regular files named as ours count: no symbolic link is followed, counted,
-  // removed or written through, and a folder that another user owns or may write is refused.
-  [[nodiscard]] KeepResult keep(std::string_view chip, std::span<const std::uint8_t> image) const;
+  // mode 0700), and beside it its checksum file, which says how the read was checked; then drops
+  // the copies kept longest ago, each with its checksum file, beyond the bounds (checksum files
+  // count neither as copies nor as bytes); the copy just written always stays. Only regular
+  // files named as ours count: no symbolic link is followed, counted, removed or written
+  // through, and a folder that another user owns or may write is refused.
+  [[nodiscard]] KeepResult keep(std::string_view chip, std::span<const std::uint8_t> image,
+                                ReadCheck check) const;
 
   // The copies in the folder, the latest kept first; empty when there is no folder or it is
   // refused, and then `refusal` (when given) says why.

@@ -16,11 +16,17 @@ struct CommandShape {
 };
 
 constexpr std::array kCommands{
-    CommandShape{"help", Command::Help, 0, 1},       CommandShape{"list", Command::List, 0, 1},
-    CommandShape{"detect", Command::Detect, 0, 0},   CommandShape{"read", Command::Read, 2, 2},
-    CommandShape{"write", Command::Write, 2, 2},     CommandShape{"verify", Command::Verify, 2, 2},
-    CommandShape{"blank", Command::Blank, 1, 1},     CommandShape{"erase", Command::Erase, 1, 1},
-    CommandShape{"version", Command::Version, 0, 0}, CommandShape{"doctor", Command::Doctor, 0, 0},
+    CommandShape{"help", Command::Help, 0, 1},
+    CommandShape{"list", Command::List, 0, 1},
+    CommandShape{"detect", Command::Detect, 0, 0},
+    CommandShape{"read", Command::Read, 2, 2},
+    CommandShape{"write", Command::Write, 2, 2},
+    CommandShape{"verify", Command::Verify, 2, 2},
+    CommandShape{"blank", Command::Blank, 1, 1},
+    CommandShape{"erase", Command::Erase, 1, 1},
+    CommandShape{"version", Command::Version, 0, 0},
+    CommandShape{"doctor", Command::Doctor, 0, 0},
+    CommandShape{"checksum", Command::Checksum, 1, 1},
 };
 
 std::optional<ImageFormat> FormatNamed(std::string_view name) {
@@ -148,8 +154,12 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
   } else {
     arguments.command = shape->command;
     arguments.name = operands[0];
-    if (operands.size() >= 2 && !helpWord) arguments.chip = operands[1];
-    if (operands.size() >= 3) arguments.file = operands[2];
+    if (shape->command == Command::Checksum) {
+      arguments.file = operands[1];
+    } else {
+      if (operands.size() >= 2 && !helpWord) arguments.chip = operands[1];
+      if (operands.size() >= 3) arguments.file = operands[2];
+    }
   }
   parsed.arguments = std::move(arguments);
   return parsed;
@@ -168,6 +178,8 @@ Commands:
   verify CHIP FILE     compare the chip with FILE
   blank CHIP           check that the chip is erased
   erase CHIP           erase the chip
+  checksum FILE        CRC-16 (as the window shows it), CRC-32, MD5, SHA-1 and SHA-256 of the
+                       image FILE holds; uses no programmer
   version              the programmer's firmware version
   doctor               every USB device of the ID list: where it is, its driver, access, and
                        whether it answers as the programmer (exit 0 when a usable one

@@ -20,6 +20,7 @@ enum class Command : std::uint8_t {
   Verify,
   Blank,
   Erase,
+  Checksum,
   Version,
   Doctor,
   ProgramVersion  // --version: this program's own
@@ -27,9 +28,9 @@ enum class Command : std::uint8_t {
 
 struct Arguments {
   Command command = Command::Help;
-  std::string name;  // the command word as given
-  std::string chip;  // CHIP, or the TEXT of list
-  std::string file;
+  std::string name;   // the command word as given
+  std::string chip;   // CHIP, or the TEXT of list
+  std::string file;   // of read, write, verify and checksum
   std::string topic;  // the command whose help is asked for; empty for the whole program's
   char socket = 'A';
   bool yes = false;

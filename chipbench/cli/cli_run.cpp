@@ -12,6 +12,7 @@
 #include "chipbench/build_settings.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/cli/arguments.h"
+#include "chipbench/cli/checksum_command.h"
 #include "chipbench/cli/chip_names.h"
 #include "chipbench/cli/command_help.h"
 #include "chipbench/cli/console_dialogue.h"
@@ -353,7 +354,7 @@ Outcome DeviceRun::run() {
       (outcome.code == ExitCode::Success || outcome.code == ExitCode::ReadsDiffer)) {
     // Kept before the user's file is written: when that fails, the copy is what is left.
     KeepReadCopy(displayName(chipAt({session_.chip.family, session_.chip.position})), read,
-                 console_.err, environment_);
+                 CheckOfLastRead(session_), console_.err, environment_);
     if (const auto why = SaveImage(arguments_.file, format, read)) {
       outcome =
           Failure(ExitCode::Usage, arguments_.file + ": " +
@@ -361,6 +362,11 @@ Outcome DeviceRun::run() {
                                        " (" + *why + ")");
       console_.err << outcome.message << '\n';
     }
+    if (arguments_.json) AddImageSums(outcome.fields, read);
+  }
+  // The file's image as it was programmed or compared: padded to the chip.
+  if (arguments_.json && (command == Command::Write || command == Command::Verify)) {
+    AddImageSums(outcome.fields, session_.buffers.buffer.bytes());
   }
   return finish(std::move(outcome));
 }
@@ -408,9 +414,11 @@ int RunCli(std::span<const std::string> words, const Console& console,
     if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
   }
-  // Every command from here on but list uses a device: a run against the emulator says so, so
-  // that its results never pass for a real chip's.
-  if (console.emulated && arguments.command != Command::List) {
+  // Every command from here on but list and checksum uses a device: a run against the emulator
+  // says so, so that its results never pass for a real chip's.
+  const bool usesDevice =
+      arguments.command != Command::List && arguments.command != Command::Checksum;
+  if (console.emulated && usesDevice) {
     console.err << CatalogText(TextKey::STATUS_EMULATED) << '\n';
   }
   Outcome outcome;
@@ -420,6 +428,9 @@ int RunCli(std::span<const std::string> words, const Console& console,
   }
   if (arguments.command == Command::List) {
     outcome = List(arguments, console);
+  } else if (arguments.command == Command::Checksum) {
+    ChecksumOutcome sums = RunChecksum(arguments, console.out, console.err);
+    outcome = {sums.code, std::move(sums.message), {}, std::move(sums.fields)};
   } else {
     DeviceRun run(arguments, console, environment);
     outcome = run.run();

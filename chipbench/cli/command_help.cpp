@@ -79,17 +79,20 @@ constexpr std::array kHelp{
                 "Reads the whole chip into FILE, which is checked before the chip is read: its\n"
                 "folder must exist and be writable, and it must not be a folder. A flash chip\n"
                 "must answer CHIP's JEDEC ID. With --passes the passes are compared: the\n"
-                "bytes that differ are listed with a likely cause (exit 6).\n",
+                "bytes that differ are listed with a likely cause (exit 6). With --json the\n"
+                "result holds the crc32 and sha256 of the image read.\n",
                 kSocket | kYes | kAnyChip | kAdapter | kPasses | kFormat | kJson,
                 "chipbench-cli read W25Q64 backup.bin"},
     CommandHelp{"write", "write CHIP FILE",
                 "Programs FILE into the chip, then verifies it. A FILE shorter than the chip is\n"
-                "padded with 0xFF; a longer one is refused.\n",
+                "padded with 0xFF; a longer one is refused. With --json the result holds the\n"
+                "crc32 and sha256 of the image programmed, padded to the chip.\n",
                 kSocket | kYes | kAnyChip | kAdapter | kFormat | kJson,
                 "chipbench-cli --yes write W25Q64 firmware.hex"},
     CommandHelp{"verify", "verify CHIP FILE",
                 "Compares the chip with FILE and names the first difference and how many bytes\n"
-                "differ (exit 1 when they differ).\n",
+                "differ (exit 1 when they differ). With --json the result holds the crc32 and\n"
+                "sha256 of FILE's image padded to the chip, as it was compared.\n",
                 kSocket | kYes | kAnyChip | kAdapter | kFormat | kJson,
                 "chipbench-cli verify 24C02 eeprom.bin"},
     CommandHelp{"blank", "blank CHIP",
@@ -97,6 +100,14 @@ constexpr std::array kHelp{
                 kSocket | kYes | kAnyChip | kAdapter | kJson, "chipbench-cli blank W25Q64"},
     CommandHelp{"erase", "erase CHIP", "Erases the chip, after a question that --yes answers.\n",
                 kSocket | kYes | kAnyChip | kAdapter | kJson, "chipbench-cli erase W25Q64 --yes"},
+    CommandHelp{"checksum", "checksum FILE",
+                "The checksums of the image FILE holds, without a programmer: CRC-16 as the\n"
+                "window's status bar shows it, then CRC-32, MD5, SHA-1 and SHA-256 in lower-case\n"
+                "hex as md5sum and sha256sum print them. For a binary file they are the file's\n"
+                "own; for Intel HEX and S-records, those of the bytes from address 0 to the last\n"
+                "one a record fills, every gap 0xFF. With --json the fields crc16, crc32, md5,\n"
+                "sha1 and sha256, all in lower-case hex.\n",
+                kFormat | kJson, "chipbench-cli checksum backup.bin"},
     CommandHelp{"version", "version", "The programmer's firmware version.\n", kJson,
                 "chipbench-cli version"},
     CommandHelp{"doctor", "doctor",

@@ -7,15 +7,19 @@
 
 namespace chipbench::cli {
 
-void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, std::ostream& err,
-                  const std::function<const char*(const char*)>& environment) {
+void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, ReadCheck check,
+                  std::ostream& err, const std::function<const char*(const char*)>& environment) {
   const KeepReadsSetting setting = KeepReadsSettingInForce(environment);
   if (!setting.error.empty()) err << setting.error << '\n';
   if (!setting.on) return;
   const ReadArchive archive(
       KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, environment)));
-  const KeepResult kept = archive.keep(chip, image);
-  if (!kept.kept) err << "no copy of the read kept: " << kept.reason << '\n';
+  const KeepResult kept = archive.keep(chip, image, check);
+  if (!kept.kept) {
+    err << "no copy of the read kept: " << kept.reason << '\n';
+  } else if (!kept.reason.empty()) {
+    err << "the copy of the read was kept without its checksum file: " << kept.reason << '\n';
+  }
 }
 
 }  // namespace chipbench::cli

@@ -8,10 +8,12 @@
 #include <span>
 #include <string_view>
 
+#include "chipbench/buffer/kept_read_checksum.h"
+
 namespace chipbench::cli {
 
 // Keeps a copy of `image` when the user's setting asks for it; one line on `err` when that fails.
-void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, std::ostream& err,
-                  const std::function<const char*(const char*)>& environment);
+void KeepReadCopy(std::string_view chip, std::span<const std::uint8_t> image, ReadCheck check,
+                  std::ostream& err, const std::function<const char*(const char*)>& environment);
 
 }  // namespace chipbench::cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <span>
 
+#include "chipbench/buffer/checksums.h"
 #include "chipbench/catalogue/catalogue.h"
 #include "chipbench/link/chip_operations.h"
 #include "chipbench/session/chip_steps.h"
@@ -55,6 +56,11 @@ std::optional<LinkError> ReadChipPasses(Session& session, ProgressSink& progress
   return std::nullopt;
 }
 
+ReadCheck CheckOfLastRead(const Session& session) {
+  const ReadReport& report = session.lastRead;
+  return {std::max(report.passes, 1), report.compared.unstableCount};
+}
+
 std::string DiagnosisText(const PassesCompared& compared) {
   switch (compared.diagnosis) {
     case ReadDiagnosis::BadContact:
@@ -74,10 +80,17 @@ Message PassesMessage(const Session& session) {
   const ReadReport& report = session.lastRead;
   const PassesCompared& compared = report.compared;
   if (compared.identical()) {
-    if (report.passes == 2) return CatalogMessage(TextKey::MSG_READ_TWICE_IDENTICAL);
-    return MainMessage(
-        FillIn(CatalogText(TextKey::MSG_READ_PASSES_IDENTICAL), {std::to_string(report.passes)}),
-        TextKey::MSG_READ_PASSES_IDENTICAL);
+    Message message = CatalogMessage(TextKey::MSG_READ_TWICE_IDENTICAL);
+    if (report.passes != 2) {
+      message = MainMessage(
+          FillIn(CatalogText(TextKey::MSG_READ_PASSES_IDENTICAL), {std::to_string(report.passes)}),
+          TextKey::MSG_READ_PASSES_IDENTICAL);
+    }
+    // What the user compares with the next dump, or with a copy made elsewhere.
+    if (const auto sha256 = Sha256Hex(session.buffers.buffer.bytes())) {
+      message.text += "\nSHA-256: " + *sha256;
+    }
+    return message;
   }
   const std::string first = compared.listed.empty() ? "" : Address(compared.listed[0].address);
   return MainMessage(

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "chipbench/buffer/kept_read_checksum.h"
 #include "chipbench/link/progress_sink.h"
 #include "chipbench/session/link_error.h"
 #include "chipbench/session/session.h"
@@ -22,6 +23,9 @@ namespace chipbench {
 // first pass leaves the buffer erased; a failed later one leaves the first pass in it.
 [[nodiscard]] std::optional<LinkError> ReadChipPasses(
     Session& session, ProgressSink& progress, const std::function<void(int pass)>& passBegins);
+
+// How the last Read was checked, as a kept copy of it records.
+[[nodiscard]] ReadCheck CheckOfLastRead(const Session& session);
 
 // After a Read of two passes or more: identical, or where they differ and the likely cause.
 [[nodiscard]] Message PassesMessage(const Session& session);

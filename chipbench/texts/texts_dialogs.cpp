@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Texts of the small dialogs, binary files and the update check.
+// Texts of the small dialogs (Fill, Checksums, About), binary files and the update check.
 #include "chipbench/texts/text_rows.h"
 
 #include "chipbench/build_settings.h"
@@ -27,6 +27,28 @@ constexpr TextRow kRows[] = {
     {TextKey::MSG_FILL_STOP_TOO_HIGH,
      BoxKind::Error,
      {"Stop adres >", "Endadresse >", "End address >", "Završna adresa >"}},
+    {TextKey::MENU_CHECKSUMS,
+     BoxKind::None,
+     {"Sumy kontrolne...", "Prüfsummen...", "Checksums...", "Kontrolni zbrojevi..."}},
+    {TextKey::CHECKSUMS_CAPTION,
+     BoxKind::None,
+     {"Sumy kontrolne", "Prüfsummen", "Checksums", "Kontrolni zbrojevi"}},
+    {TextKey::CHECKSUMS_SUBJECT,
+     BoxKind::None,
+     {"Bufor: %1, %2", "Puffer: %1, %2", "Buffer: %1, %2", "Međuspremnik: %1, %2"}},
+    {TextKey::CHECKSUMS_CRC16, BoxKind::None, {"CRC-16:", "CRC-16:", "CRC-16:", "CRC-16:"}},
+    {TextKey::CHECKSUMS_CRC32, BoxKind::None, {"CRC-32:", "CRC-32:", "CRC-32:", "CRC-32:"}},
+    {TextKey::CHECKSUMS_MD5, BoxKind::None, {"MD5:", "MD5:", "MD5:", "MD5:"}},
+    {TextKey::CHECKSUMS_SHA1, BoxKind::None, {"SHA-1:", "SHA-1:", "SHA-1:", "SHA-1:"}},
+    {TextKey::CHECKSUMS_SHA256, BoxKind::None, {"SHA-256:", "SHA-256:", "SHA-256:", "SHA-256:"}},
+    {TextKey::CHECKSUMS_COMPUTING,
+     BoxKind::None,
+     {"obliczanie\u2026", "wird berechnet\u2026", "computing\u2026", "izračunavanje\u2026"}},
+    {TextKey::CHECKSUMS_FAILED,
+     BoxKind::None,
+     {"nie można obliczyć", "nicht berechenbar", "cannot be computed", "ne može se izračunati"}},
+    {TextKey::BUTTON_COPY, BoxKind::None, {"Kopiuj", "Kopieren", "Copy", "Kopiraj"}},
+    {TextKey::BUTTON_CLOSE, BoxKind::None, {"Zamknij", "Schließen", "Close", "Zatvori"}},
     {TextKey::ABOUT_CAPTION, BoxKind::None, {"O programie", "Über uns", "About", "O programu"}},
     {TextKey::ABOUT_TEXT,
      BoxKind::None,

@@ -76,6 +76,7 @@ class MainWindow final : public QMainWindow, public UiPort {
   void runGoToDialog(GoToDialog& dialog) override;
   void runFindDialog(FindDialog& dialog) override;
   void runRecentReadsDialog(RecentReadsDialog& dialog) override;
+  void runChecksumsDialog(ChecksumsDialog& dialog) override;
   void runProgressDialog(ProgressDialog& dialog) override;
   void setProgressLabel(std::string_view text) override;
   void setProgressRange(std::uint32_t maximum) override;

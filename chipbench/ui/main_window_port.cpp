@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
@@ -318,6 +319,11 @@ void MainWindow::runFindDialog(FindDialog& dialog) {
 
 void MainWindow::runRecentReadsDialog(RecentReadsDialog& dialog) {
   RecentReadsDialogWidget widget(dialog, this);
+  widget.exec();
+}
+
+void MainWindow::runChecksumsDialog(ChecksumsDialog& dialog) {
+  ChecksumsDialogWidget widget(dialog, this);
   widget.exec();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/ui/recent_reads_dialog_widget.h"
 
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -31,9 +32,10 @@ RecentReadsDialogWidget::RecentReadsDialogWidget(RecentReadsDialog& dialog, QWid
   setWindowTitle(Text(texts.caption));
 
   const std::vector<RecentReadRow>& rows = dialog.rows();
-  table_ = new QTableWidget(static_cast<int>(rows.size()), 4, this);
+  table_ = new QTableWidget(static_cast<int>(rows.size()), 6, this);
   table_->setHorizontalHeaderLabels({Text(texts.timeHeader), Text(texts.chipHeader),
-                                     Text(texts.sizeHeader), Text(texts.crcHeader)});
+                                     Text(texts.sizeHeader), Text(texts.crcHeader),
+                                     Text(texts.sha256Header), Text(texts.checkHeader)});
   table_->setAccessibleName(Text(texts.caption));
   table_->verticalHeader()->hide();
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -46,6 +48,12 @@ RecentReadsDialogWidget::RecentReadsDialogWidget(RecentReadsDialog& dialog, QWid
     table_->setItem(row, 1, Cell(read.chip, Qt::AlignLeft));
     table_->setItem(row, 2, Cell(read.size, Qt::AlignRight));
     table_->setItem(row, 3, Cell(read.crc, Qt::AlignRight));
+    // The digest's first digits in fixed-width figures, all of them in its tooltip.
+    QTableWidgetItem* digest = Cell(read.sha256, Qt::AlignLeft);
+    digest->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    digest->setToolTip(Text(read.sha256Full));
+    table_->setItem(row, 4, digest);
+    table_->setItem(row, 5, Cell(read.check, Qt::AlignLeft));
   }
   table_->resizeColumnsToContents();
   table_->horizontalHeader()->setStretchLastSection(true);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The kept copies of chip reads: their names, their folder, the bounds and the failures.
+// The kept copies of chip reads: their names, their folder, their checksum files, the bounds
+// and the failures.
 #include "chipbench/buffer/read_archive.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,10 @@
 #include <string>
 #include <vector>
 
+#include "chipbench/buffer/checksums.h"
 #include "chipbench/buffer/crc16.h"
+#include "chipbench/buffer/kept_read_checksum.h"
+#include "tests/support/run_command.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -26,6 +30,7 @@ namespace fs = std::filesystem;
 using chipbench::KeptRead;
 using chipbench::KeptReadBounds;
 using chipbench::ReadArchive;
+using chipbench::ReadCheck;
 
 std::tm LocalTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm t{};
@@ -119,9 +124,10 @@ TEST_F(ReadArchiveTest, KeepsTheImageAndListsIt) {
   const ReadArchive archive(folder, Ticking());
   const std::vector<std::uint8_t> first = Image(256, 1);
   const std::vector<std::uint8_t> second = Image(512, 2);
-  ASSERT_TRUE(archive.keep("24C02 (5V)", first).kept);
-  const chipbench::KeepResult kept = archive.keep("W25Q64", second);
+  ASSERT_TRUE(archive.keep("24C02 (5V)", first, {}).kept);
+  const chipbench::KeepResult kept = archive.keep("W25Q64", second, {2, 0});
   ASSERT_TRUE(kept.kept) << kept.reason;
+  EXPECT_EQ(kept.reason, "");
   EXPECT_EQ(FileBytes(kept.path), second);
 
   const std::vector<KeptRead> reads = archive.list();
@@ -130,9 +136,110 @@ TEST_F(ReadArchiveTest, KeepsTheImageAndListsIt) {
   EXPECT_EQ(reads[0].size, 512U);
   EXPECT_EQ(reads[0].crc, chipbench::Crc16(second.data(), second.size()));
   EXPECT_EQ(reads[0].path, kept.path);
+  EXPECT_EQ(reads[0].sha256, chipbench::Sha256Hex(second));
+  EXPECT_EQ(reads[0].check, (ReadCheck{2, 0}));
   EXPECT_EQ(reads[1].chip, "24C02__5V_");
   EXPECT_EQ(reads[1].size, 256U);
+  EXPECT_EQ(reads[1].sha256, chipbench::Sha256Hex(first));
+  EXPECT_EQ(reads[1].check, (ReadCheck{1, 0}));
   EXPECT_LT(reads[1].time, reads[0].time);
+}
+
+// Beside each copy its SHA-256 in sha256sum's form, named for the copy alone, so that
+// `sha256sum -c` in the folder checks it; the comment says how the read was checked.
+TEST_F(ReadArchiveTest, EachCopyHasAChecksumFileThatSha256sumChecks) {
+  const fs::path folder = root_ / "reads";
+  const std::vector<std::uint8_t> image = Image(1000, 3);
+  const chipbench::KeepResult kept = ReadArchive(folder, Ticking()).keep("W25Q64", image, {2, 41});
+  ASSERT_TRUE(kept.kept) << kept.reason;
+  const std::string name = kept.path.filename();
+  const fs::path checksum = folder / (name + ".sha256");
+  const std::vector<std::uint8_t> text = FileBytes(checksum);
+  EXPECT_EQ(std::string(text.begin(), text.end()),
+            *chipbench::Sha256Hex(image) + "  " + name +
+                "\n# chipbench: 2 read passes, 41 bytes unstable\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(checksum.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600U);
+  EXPECT_EQ(info.st_mtime, ::time_t{1'800'000'000});
+
+  if (!fs::exists("/usr/bin/sha256sum")) GTEST_SKIP() << "sha256sum is not installed";
+  const std::string check =
+      "cd '" + folder.string() + "' && sha256sum --strict -c '" + name + ".sha256' 2>&1";
+  const testsupport::CommandOutcome good = testsupport::RunCommand(check);
+  EXPECT_EQ(good.exitCode, 0) << good.output;
+  EXPECT_EQ(good.output, name + ": OK\n");
+  std::ofstream(kept.path, std::ios::binary | std::ios::in) << 'x';
+  const testsupport::CommandOutcome bad = testsupport::RunCommand(check);
+  EXPECT_EQ(bad.exitCode, 1) << bad.output;
+  EXPECT_NE(bad.output.find(name + ": FAILED"), std::string::npos) << bad.output;
+}
+
+// A copy that replaces one of the same name (zeros of any length have the CRC 0000) while its
+// checksum file cannot be written (every temporary name taken) leaves no checksum file rather
+// than the replaced copy's.
+TEST_F(ReadArchiveTest, AChecksumFileThatCannotBeWrittenLeavesNoneOfAReplacedCopy) {
+  const fs::path folder = root_ / "reads";
+  const auto now = [] { return std::chrono::system_clock::from_time_t(1'800'000'000); };
+  const chipbench::KeepResult first =
+      ReadArchive(folder, now).keep("W25Q64", std::vector<std::uint8_t>(8, 0), {2, 0});
+  ASSERT_TRUE(first.kept) << first.reason;
+  const std::string checksum = first.path.filename().string() + ".sha256";
+  ASSERT_TRUE(fs::exists(folder / checksum));
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::ofstream(folder / ("." + checksum + "." + std::to_string(attempt) + ".tmp"));
+  }
+  const std::vector<std::uint8_t> zeros(16, 0);
+  const chipbench::KeepResult second = ReadArchive(folder, now).keep("W25Q64", zeros, {});
+  ASSERT_TRUE(second.kept) << second.reason;
+  EXPECT_EQ(second.path, first.path);
+  EXPECT_NE(second.reason.find("cannot write"), std::string::npos) << second.reason;
+  EXPECT_EQ(FileBytes(second.path), zeros);
+  EXPECT_FALSE(fs::exists(folder / checksum));
+  const std::vector<KeptRead> reads = ReadArchive(folder).list();
+  ASSERT_EQ(reads.size(), 1U);
+  EXPECT_EQ(reads[0].sha256, "");
+  EXPECT_EQ(reads[0].check, std::nullopt);
+}
+
+// A copy kept before there were checksum files, or whose checksum file is a link or a folder,
+// lists without a digest or a check; pruning the copy leaves such a link or folder alone, and a
+// new copy is kept even where its checksum file cannot be written.
+TEST_F(ReadArchiveTest, ChecksumFilesOnlyWhereTheyCanBeTrusted) {
+  const fs::path folder = root_ / "reads";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  const fs::path outside = root_ / "outside";
+  const std::string old[] = {"20000101-000000_W25Q64_0000.bin", "20000101-000001_W25Q64_0000.bin",
+                             "20000101-000002_W25Q64_0000.bin"};
+  for (const std::string& name : old) std::ofstream(folder / name) << "old";
+  std::ofstream(outside) << chipbench::KeptReadChecksumText(std::string(64, 'a'), old[1], {2, 0});
+  fs::create_symlink(outside, folder / (old[1] + ".sha256"));
+  fs::create_directory(folder / (old[2] + ".sha256"));
+  for (const KeptRead& read : ReadArchive(folder).list()) {
+    EXPECT_EQ(read.sha256, "") << read.path;
+    EXPECT_EQ(read.check, std::nullopt) << read.path;
+  }
+
+  const auto now = std::chrono::system_clock::from_time_t(1'800'000'000);
+  const std::vector<std::uint8_t> image = Image(8, 5);
+  std::tm local{};
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  ASSERT_NE(::localtime_r(&seconds, &local), nullptr);
+  const std::string newName =
+      chipbench::KeptReadFileName(local, "W25Q64", chipbench::Crc16(image.data(), image.size()));
+  fs::create_symlink(outside, folder / (newName + ".sha256"));
+  const chipbench::KeepResult kept =
+      ReadArchive(folder, [&] { return now; }, {1, 1 << 20}).keep("W25Q64", image, {});
+  ASSERT_TRUE(kept.kept) << kept.reason;
+  EXPECT_NE(kept.reason.find("not a regular file"), std::string::npos) << kept.reason;
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{old[1] + ".sha256", old[2] + ".sha256",
+                                                     newName, newName + ".sha256"}));
+  EXPECT_TRUE(fs::is_symlink(folder / (newName + ".sha256")));
+  EXPECT_TRUE(fs::is_directory(folder / (old[2] + ".sha256")));
+  const std::vector<std::uint8_t> untouched = FileBytes(outside);
+  EXPECT_EQ(std::string(untouched.begin(), untouched.end()),
+            chipbench::KeptReadChecksumText(std::string(64, 'a'), old[1], {2, 0}));
 }
 
 TEST_F(ReadArchiveTest, MakesEveryMissingFolderPrivate) {
@@ -140,7 +247,7 @@ TEST_F(ReadArchiveTest, MakesEveryMissingFolderPrivate) {
   fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
   const ReadArchive archive(root_ / "state/chipbench/reads", Ticking());
-  ASSERT_TRUE(archive.keep("W25Q64", Image(16, 0)).kept);
+  ASSERT_TRUE(archive.keep("W25Q64", Image(16, 0), {}).kept);
   for (const fs::path& folder : {root_ / "state", root_ / "state/chipbench", archive.folder()}) {
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
@@ -171,14 +278,19 @@ TEST_F(ReadArchiveTest, KeepsTheNewestWithinTheBounds) {
     const ReadArchive archive(folder, Ticking(), c.bounds);
     std::vector<fs::path> kept;
     for (int i = 0; i < c.reads; ++i) {
-      const auto result = archive.keep("W25Q64", Image(c.imageSize, static_cast<std::uint8_t>(i)));
+      const auto result =
+          archive.keep("W25Q64", Image(c.imageSize, static_cast<std::uint8_t>(i)), {});
       ASSERT_TRUE(result.kept) << c.name << ": " << result.reason;
       kept.push_back(result.path);
     }
     const std::vector<KeptRead> reads = archive.list();
     ASSERT_EQ(reads.size(), c.left) << c.name;
-    // The newest, newest first.
-    for (std::size_t i = 0; i < c.left; ++i) EXPECT_EQ(reads[i].path, kept[kept.size() - 1 - i]);
+    // The newest, newest first, each with its checksum file; the others' went with them.
+    for (std::size_t i = 0; i < c.left; ++i) {
+      EXPECT_EQ(reads[i].path, kept[kept.size() - 1 - i]);
+      EXPECT_EQ(reads[i].sha256.size(), 64U) << c.name;
+    }
+    EXPECT_EQ(Names(folder).size(), 2 * c.left) << c.name;
   }
 }
 
@@ -191,7 +303,7 @@ TEST_F(ReadArchiveTest, LeavesOtherFilesAlone) {
   for (const char* name : others) std::ofstream(folder / name) << std::string(4000, 'x');
   fs::create_directory(folder / "20000101-000000_W25Q64_0000.bin");
   const ReadArchive archive(folder, Ticking(), {2, 1 << 20});
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(archive.keep("W25Q64", Image(100, 0)).kept);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(archive.keep("W25Q64", Image(100, 0), {}).kept);
   EXPECT_EQ(archive.list().size(), 2U);
   for (const char* name : others) EXPECT_TRUE(fs::exists(folder / name)) << name;
   EXPECT_TRUE(fs::is_directory(folder / "20000101-000000_W25Q64_0000.bin"));
@@ -217,7 +329,7 @@ TEST_F(ReadArchiveTest, AFolderThatCannotBeMadeIsAReason) {
     if (c.needsPermissions && ::geteuid() == 0) continue;
     const ReadArchive archive(c.folder, Ticking());
     chipbench::KeepResult result;
-    ASSERT_NO_THROW(result = archive.keep("W25Q64", Image(64, 0))) << c.name;
+    ASSERT_NO_THROW(result = archive.keep("W25Q64", Image(64, 0), {})) << c.name;
     EXPECT_FALSE(result.kept) << c.name;
     EXPECT_NE(result.reason.find(c.inReason), std::string::npos) << c.name << ": " << result.reason;
     EXPECT_TRUE(archive.list().empty()) << c.name;
@@ -230,7 +342,7 @@ TEST_F(ReadArchiveTest, AFolderThatCannotBeMadeIsAReason) {
 TEST_F(ReadArchiveTest, AFailedWriteLeavesNoFile) {
   const fs::path folder = root_ / "reads";
   const ReadArchive archive(folder, Ticking());
-  ASSERT_TRUE(archive.keep("W25Q64", Image(100, 0)).kept);
+  ASSERT_TRUE(archive.keep("W25Q64", Image(100, 0), {}).kept);
   const std::vector<std::string> before = Names(folder);
 
   rlimit saved{};
@@ -239,7 +351,7 @@ TEST_F(ReadArchiveTest, AFailedWriteLeavesNoFile) {
   rlimit small = saved;
   small.rlim_cur = 4096;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const chipbench::KeepResult result = archive.keep("W25Q64", Image(64 * 1024, 1));
+  const chipbench::KeepResult result = archive.keep("W25Q64", Image(64 * 1024, 1), {});
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
@@ -252,7 +364,7 @@ TEST_F(ReadArchiveTest, NoFolderListsNothing) {
   std::string refusal;
   EXPECT_TRUE(ReadArchive(root_ / "none").list(&refusal).empty());
   EXPECT_EQ(refusal, "");
-  const chipbench::KeepResult result = ReadArchive("", Ticking()).keep("W25Q64", Image(16, 0));
+  const chipbench::KeepResult result = ReadArchive("", Ticking()).keep("W25Q64", Image(16, 0), {});
   EXPECT_FALSE(result.kept);
   EXPECT_NE(result.reason.find("no home folder"), std::string::npos) << result.reason;
 }
@@ -276,12 +388,12 @@ TEST_F(ReadArchiveTest, PrunesByTheCopiesTimesNeverTheNewCopy) {
     std::vector<fs::path> earlier;
     for (int i = 0; i < 3; ++i) {
       const auto result = ReadArchive(folder, [&] { return at(c.earlier + i); }, {3, 1 << 20})
-                              .keep("W25Q64", Image(8, static_cast<std::uint8_t>(i)));
+                              .keep("W25Q64", Image(8, static_cast<std::uint8_t>(i)), {});
       ASSERT_TRUE(result.kept) << c.name << ": " << result.reason;
       earlier.push_back(result.path);
     }
     const ReadArchive archive(folder, [&] { return at(c.now); }, {3, 1 << 20});
-    const chipbench::KeepResult kept = archive.keep("W25Q64", Image(8, 9));
+    const chipbench::KeepResult kept = archive.keep("W25Q64", Image(8, 9), {});
     ASSERT_TRUE(kept.kept) << c.name << ": " << kept.reason;
     EXPECT_TRUE(fs::exists(kept.path)) << c.name;
     EXPECT_EQ(FileBytes(kept.path), Image(8, 9)) << c.name;
@@ -331,7 +443,7 @@ TEST_F(ReadArchiveTest, SymbolicLinksAreNeitherCopiesNorWrittenThrough) {
     fs::create_symlink(target, folder / c.link);
 
     const chipbench::KeepResult result =
-        ReadArchive(folder, [&] { return now; }, {1, 1 << 20}).keep("W25Q64", image);
+        ReadArchive(folder, [&] { return now; }, {1, 1 << 20}).keep("W25Q64", image, {});
     EXPECT_EQ(result.kept, c.kept) << c.name << ": " << result.reason;
     if (!c.kept) {
       EXPECT_NE(result.reason.find("not a regular file"), std::string::npos)
@@ -352,7 +464,7 @@ TEST_F(ReadArchiveTest, SymbolicLinksAreNeitherCopiesNorWrittenThrough) {
     // Nothing half-written is left beside them.
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++entries;
-    EXPECT_EQ(entries, c.kept ? 2U : 1U) << c.name;
+    EXPECT_EQ(entries, c.kept ? 3U : 1U) << c.name;
   }
 }
 
@@ -386,7 +498,7 @@ TEST_F(ReadArchiveTest, RefusesAFolderThatIsNotPrivate) {
       ASSERT_EQ(::chown(folder.c_str(), 4242, 4242), 0);
     }
     const chipbench::KeepResult result =
-        ReadArchive(folder, Ticking(), {1, 1 << 20}).keep("W25Q64", Image(8, 1));
+        ReadArchive(folder, Ticking(), {1, 1 << 20}).keep("W25Q64", Image(8, 1), {});
     std::string refusal;
     const std::vector<KeptRead> reads = ReadArchive(folder).list(&refusal);
     if (*c.inReason == '\0') {

@@ -78,6 +78,15 @@ class CliEndToEnd : public testing::Test {
     std::ofstream(folder_ / "bad.srec")
         << "S00600004844521B\nS1130000000102030405060708090A0B0C0D0E0F00\n"
            "S9030000FC\n";
+    // "123456789" in each format, and two images padded to a 256-byte chip.
+    std::ofstream(folder_ / "check.bin") << "123456789";
+    std::ofstream(folder_ / "check.hex") << ":090000003132333435363738391A\n:00000001FF\n";
+    std::ofstream(folder_ / "check.srec") << "S10C000031323334353637383916\nS9030000FC\n";
+    std::ofstream(folder_ / "check.txt") << ":090000003132333435363738391A\n:00000001FF\n";
+    std::ofstream(folder_ / "check-padded.bin") << "123456789" << std::string(247, '\xFF');
+    std::vector<std::uint8_t> padded = Pattern(100);
+    padded.resize(256, 0xFF);
+    WriteBytes(folder_ / "short-padded.bin", padded);
   }
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
@@ -527,13 +536,19 @@ TEST_F(CliEndToEnd, ReadKeepsACopy) {
       EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name << ": " << said;
     }
     if (*c.folder == '\0') continue;
-    std::vector<fs::path> copies;
+    std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder_ / c.folder))
-      copies.push_back(entry.path());
-    ASSERT_EQ(copies.size(), 1U) << c.name;
-    const std::string name = copies[0].filename();
+      files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    // The copy and its checksum file, which knows of one read pass.
+    ASSERT_EQ(files.size(), 2U) << c.name;
+    const std::string name = files[0].filename();
     EXPECT_NE(name.find("_24C02__5V__"), std::string::npos) << name;
-    EXPECT_EQ(ReadText(copies[0]), ReadText(folder_ / "kept.bin")) << c.name;
+    EXPECT_EQ(ReadText(files[0]), ReadText(folder_ / "kept.bin")) << c.name;
+    EXPECT_EQ(files[1].filename(), name + ".sha256");
+    EXPECT_NE(ReadText(files[1]).find("  " + name + "\n# chipbench: 1 read pass\n"),
+              std::string::npos)
+        << ReadText(files[1]);
   }
   EXPECT_FALSE(fs::exists(folder_ / "keep-off/.local/state")) << "off for one run";
   EXPECT_FALSE(fs::exists(folder_ / "keep-conf/.local/state")) << "off in the file";
@@ -678,6 +693,110 @@ TEST_F(CliEndToEnd, SaysOnceThatTheProgrammerIsEmulated) {
     EXPECT_EQ(notices, c.notices) << run.err;
     EXPECT_EQ(run.out.find("Emulated"), std::string::npos) << run.out;
   }
+}
+
+// "123456789" as every format holds it, and the published check values of that input.
+const char* const kCheckSums[] = {
+    "CRC-16   0x31C3", "CRC-32   cbf43926", "MD5      25f9e794323b453885f5181f1b624d0b",
+    "SHA-1    f7c3bc1d808e04732adf679965ccc34ca7ae3441",
+    "SHA-256  "
+    "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225"};
+
+// The sums of the image a file holds, whatever its format, without touching a programmer: the
+// emulator's trace of every byte stays empty and no emulator notice is given.
+TEST_F(CliEndToEnd, ChecksumOfAnImageFile) {
+  std::string expected;
+  for (const char* line : kCheckSums) expected += std::string(line) + "\n";
+  for (const char* file : {"check.bin", "check.hex", "check.srec", "check.txt --format ihex"}) {
+    SCOPED_TRACE(file);
+    const fs::path trace = folder_ / "trace";
+    fs::remove(trace);
+    const Result run = Cli("trace=" + trace.string(), std::string("checksum {dir}/") + file);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(fs::exists(trace) ? fs::file_size(trace) : 0U, 0U);
+  }
+  const nlohmann::json result = OneObject(Cli("", "checksum {dir}/check.hex --json").out);
+  ASSERT_TRUE(result.is_object());
+  EXPECT_EQ(result["command"], "checksum");
+  EXPECT_EQ(result["exit_code"], 0);
+  EXPECT_EQ(result["crc16"], "31c3");
+  EXPECT_EQ(result["crc32"], "cbf43926");
+  EXPECT_EQ(result["md5"], "25f9e794323b453885f5181f1b624d0b");
+  EXPECT_EQ(result["sha1"], "f7c3bc1d808e04732adf679965ccc34ca7ae3441");
+  EXPECT_EQ(result["sha256"], "15e2b0d3c33891ebb0f1ef609ec419420c20e320ce94c65fbc8c3312448eb225");
+}
+
+TEST_F(CliEndToEnd, ChecksumRefusesAFileItCannotUse) {
+  const struct {
+    const char* arguments;
+    const char* err;
+  } cases[] = {
+      {"checksum {dir}/none.bin", "none.bin: Can not read file.\n"},
+      {"checksum {dir}/bad.hex", "bad.hex:2: "},
+      {"checksum {dir}/huge.bin", "huge.bin: longer than the largest chip (16777216 bytes)\n"},
+      {"checksum {dir}", "Can not read file.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const Result run = Cli("", c.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    const nlohmann::json result = OneObject(Cli("", std::string(c.arguments) + " --json").out);
+    ASSERT_TRUE(result.is_object());
+    EXPECT_EQ(result["exit_code"], 2);
+    EXPECT_FALSE(result.contains("sha256"));
+  }
+}
+
+// The digests agree with coreutils' on a larger file, where one is installed.
+TEST_F(CliEndToEnd, ChecksumAgreesWithCoreutils) {
+  const nlohmann::json result = OneObject(Cli("", "checksum {dir}/w25x10.bin --json").out);
+  ASSERT_TRUE(result.is_object());
+  for (const char* name : {"md5", "sha1", "sha256"}) {
+    const std::string program = std::string("/usr/bin/") + name + "sum";
+    if (!fs::exists(program)) continue;
+    const testsupport::CommandOutcome run =
+        testsupport::RunCommand(program + " '" + (folder_ / "w25x10.bin").string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << program;
+    EXPECT_EQ(run.output.substr(0, run.output.find(' ')), result[name]) << program;
+  }
+}
+
+// read, write and verify say in JSON the CRC-32 and SHA-256 of the image read, or of the file's
+// image padded to the chip as it was programmed or compared.
+TEST_F(CliEndToEnd, DeviceCommandsGiveTheImagesSums) {
+  const auto sums = [](const std::string& file) {
+    return OneObject(Cli("", "checksum {dir}/" + file + " --json").out);
+  };
+  const nlohmann::json read = OneObject(
+      Cli("chip=24C02,supply=5,fill=pattern", "read 24C02 {dir}/sums-read.bin --json").out);
+  const struct {
+    const char* name;
+    nlohmann::json result;
+    nlohmann::json image;
+  } cases[] = {
+      {"read", read, sums("sums-read.bin")},
+      {"write", OneObject(Cli("chip=24C02,supply=5", "write 24C02 {dir}/short.bin --json").out),
+       sums("short-padded.bin")},
+      {"verify", OneObject(Cli("chip=24C02,supply=5", "verify 24C02 {dir}/short.bin --json").out),
+       sums("short-padded.bin")},
+      {"verify of a HEX file",
+       OneObject(Cli("chip=24C02,supply=5", "verify 24C02 {dir}/check.hex --json").out),
+       sums("check-padded.bin")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.result.is_object());
+    ASSERT_TRUE(c.image.is_object());
+    EXPECT_EQ(c.result["crc32"], c.image["crc32"]);
+    EXPECT_EQ(c.result["sha256"], c.image["sha256"]);
+    EXPECT_EQ(c.result["sha256"].get<std::string>().size(), 64U);
+  }
+  EXPECT_EQ(Cli("chip=24C02,supply=5", "verify 24C02 {dir}/short.bin").out.find("sha256"),
+            std::string::npos);
 }
 
 // The largest chip, once: a whole 16 MiB read into a file.

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON chipbench-cli prints, in-process: `list --json TEXT` for a TEXT no chip's name holds
-// says TEXT back in its message.
+// says TEXT back in its message; checksum's fields.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -98,6 +102,22 @@ TEST(JsonOutput, KeepsTheFieldsInOrderOnOneLine) {
   ASSERT_FALSE(result["chips"].empty());
   EXPECT_EQ(keys(result["chips"][0]),
             (std::vector<std::string>{"family", "name", "size", "jedec", "short_id", "type"}));
+}
+
+// checksum's five sums follow the common fields, in the order the text lists them.
+TEST(JsonOutput, ChecksumFieldsFollowTheCommonOnes) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("json-checksum-" + std::to_string(::getpid()));
+  std::ofstream(file) << "abc";
+  const Printed printed = InProcess({"checksum", file.string(), "--json"});
+  std::filesystem::remove(file);
+  EXPECT_EQ(printed.exitCode, 0);
+  EXPECT_EQ(printed.out,
+            R"({"command":"checksum","chip":null,"result":"ok","exit_code":0,"message":"",)"
+            R"("crc16":"9dd6","crc32":"352441c2","md5":"900150983cd24fb0d6963f7d28e17f72",)"
+            R"("sha1":"a9993e364706816aba3e25717850c26c9cd0d89d",)"
+            R"("sha256":"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"})"
+            "\n");
 }
 
 }  // namespace

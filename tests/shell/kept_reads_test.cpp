@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "chipbench/buffer/binary_file.h"
+#include "chipbench/buffer/checksums.h"
 #include "chipbench/buffer/crc16.h"
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
+#include "chipbench/shell/window/window_texts.h"
 #include "tests/shell/shell_fixture.h"
 #include "tests/support/environment_map.h"
 #include "tests/support/scratch_folder.h"
@@ -33,11 +36,12 @@ class KeptReads : public testing::Test {
     return testsupport::EnvironmentOf(std::move(changes));
   }
   [[nodiscard]] fs::path readsFolder() const { return home_.path() / "state/chipbench/reads"; }
+  // The copies, without their checksum files.
   [[nodiscard]] std::vector<fs::path> copies() const {
     std::vector<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(readsFolder(), error)) {
-      found.push_back(entry.path());
+      if (ParseKeptReadFileName(entry.path().filename().string())) found.push_back(entry.path());
     }
     return found;
   }
@@ -127,13 +131,65 @@ TEST_F(KeptReads, RecentReadsListsTheCopiesAndOpensOneAsOneUndoableStep) {
   EXPECT_EQ(row.chip, "24C02 (5V)");  // the catalogue's name, not the file's
   EXPECT_EQ(row.size, "256 B");
   EXPECT_EQ(row.crc.size(), 4U);
+  const std::string sha256 = *Sha256Hex(read);
+  EXPECT_EQ(row.sha256Full, sha256);
+  EXPECT_EQ(row.sha256, sha256.substr(0, 16) + "\u2026");
+  EXPECT_EQ(row.check, "No (read once)");
+  EXPECT_FALSE(row.confirmed);
   EXPECT_EQ(shell.ui.recentReadsDialogs[0].caption, "Recent reads");
+  EXPECT_EQ(shell.ui.recentReadsDialogs[0].sha256Header, "SHA-256");
+  EXPECT_EQ(shell.ui.recentReadsDialogs[0].checkHeader, "Checked");
   EXPECT_EQ(shell.ui.recentReadsDialogs[0].folder, "Folder: " + readsFolder().string());
 
   EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), read);
   EXPECT_EQ(shell.ui.text(ControlId::FilePath), PathLabelText(kept[0].string()));
   OnCommand(shell.state, shell.ui, CommandId::Undo);
   EXPECT_EQ(std::vector<std::uint8_t>(shell.image(), shell.image() + 256), edited);
+}
+
+// Each copy's line says whether a second read pass confirmed it, as its checksum file has it;
+// a copy kept before there were checksum files has neither digest nor check.
+TEST_F(KeptReads, RecentReadsSayHowEachReadWasChecked) {
+  const struct {
+    ReadCheck check;
+    const char* english;
+    const char* german;
+    bool confirmed;
+  } cases[] = {
+      {{1, 0}, "No (read once)", "Nein (eine Auslesung)", false},
+      {{2, 0}, "Yes (2 reads, identical)", "Ja (2 Auslesungen, identisch)", true},
+      {{3, 41},
+       "Reads differ (unstable bytes: 41)",
+       "Auslesungen abweichend (instabile Bytes: 41)",
+       false},
+  };
+  // The newest first: the cases in turn, then the old copy kept longest ago.
+  std::int64_t second = 1'800'000'000;
+  for (const auto& c : cases) {
+    const auto at = std::chrono::system_clock::from_time_t(second--);
+    ASSERT_TRUE(ReadArchive(readsFolder(), [at] { return at; })
+                    .keep("W25Q64", std::vector<std::uint8_t>(64, 0x5A), c.check)
+                    .kept);
+  }
+  const fs::path old = readsFolder() / "20000101-000000_W25Q64_0000.bin";
+  std::ofstream(old) << "old";
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 30));
+
+  Shell shell("devices=none", home());
+  for (const Language language : {Language::English, Language::German}) {
+    SwitchLanguage(shell.state, shell.ui, language);
+    const std::vector<RecentReadRow> rows = RecentReadsDialog(shell.state, shell.ui).rows();
+    ASSERT_EQ(rows.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      EXPECT_EQ(rows[i].check, language == Language::English ? c.english : c.german);
+      EXPECT_EQ(rows[i].confirmed, c.confirmed) << c.english;
+      EXPECT_EQ(rows[i].sha256Full, Sha256Hex(std::vector<std::uint8_t>(64, 0x5A)));
+    }
+    EXPECT_EQ(rows.back().check, language == Language::English ? "Unknown" : "Unbekannt");
+    EXPECT_EQ(rows.back().sha256, "");
+    EXPECT_FALSE(rows.back().confirmed);
+  }
 }
 
 TEST_F(KeptReads, ACopyGoneBeforeItIsOpenedSaysSoAndKeepsTheDialog) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/commands/find_dialog.h"
 #include "chipbench/shell/commands/goto_dialog.h"
@@ -66,6 +67,9 @@ class RecordingPort : public UiPort {
   std::vector<FindFields> findInitialFields;
   std::vector<RecentReadsTexts> recentReadsDialogs;
   std::vector<std::vector<RecentReadRow>> recentReadsRows;
+  std::vector<ChecksumsDialogTexts> checksumsDialogs;
+  std::vector<std::array<std::string, kChecksumRows>> checksumsPlaceholders;  // before the end
+  std::vector<std::array<std::string, kChecksumRows>> checksumsValues;
 
   // The script: answers to questions (Yes when it runs out), file names (cancel when it runs
   // out), and the fields typed into the Fill dialog before each OK (cancel when it runs out).
@@ -76,6 +80,8 @@ class RecordingPort : public UiPort {
   std::deque<std::string> goToEntries;
   std::deque<FindFields> findEntries;
   std::deque<std::size_t> recentReadsChoices;
+  // The rows whose Copy is clicked once the Checksums dialog's values are in.
+  std::deque<std::size_t> checksumsCopies;
 
   [[nodiscard]] bool enabled(CommandId command) const {
     const auto found = commandEnabled.find(command);
@@ -189,6 +195,18 @@ class RecordingPort : public UiPort {
       const std::size_t row = recentReadsChoices.front();
       recentReadsChoices.pop_front();
       if (dialog.open(row)) return;
+    }
+  }
+  // Runs the workers' tasks until the worker has ended, as the dialog's event loop would.
+  void runChecksumsDialog(ChecksumsDialog& dialog) override {
+    checksumsDialogs.push_back(dialog.texts());
+    checksumsPlaceholders.push_back(dialog.values());
+    bool ended = false;
+    dialog.start([&ended] { ended = true; });
+    pumpUntil([&ended] { return ended; });
+    checksumsValues.push_back(dialog.values());
+    for (; !checksumsCopies.empty(); checksumsCopies.pop_front()) {
+      dialog.copy(checksumsCopies.front());
     }
   }
   void closeWindow() override { closed = true; }

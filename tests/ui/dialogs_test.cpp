@@ -9,13 +9,16 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
 
+#include "chipbench/buffer/checksums.h"
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
@@ -158,8 +161,8 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   const std::vector<std::uint8_t> older(256, 0x11);
   const std::vector<std::uint8_t> newer(256, 0x22);
   const std::filesystem::path folder = KeptReadsFolder(home.path() / "state");
-  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older).kept);
-  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'000)).keep("24C02 (5V)", older, {}).kept);
+  ASSERT_TRUE(ReadArchive(folder, at(1'700'000'100)).keep("24C02", newer, {2, 0}).kept);
 
   RecentReadsDialog dialog(shell.state, shell.ui);
   ui::RecentReadsDialogWidget widget(dialog, nullptr);
@@ -169,6 +172,12 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   EXPECT_GT(widget.table()->item(0, 0)->text(), widget.table()->item(1, 0)->text());
   EXPECT_EQ(widget.table()->item(0, 2)->text(), "256 B");
   EXPECT_EQ(widget.table()->item(1, 1)->text(), "24C02 (5V)");
+  // The digest's first digits, all of them in the tooltip, and how the read was checked.
+  const QString digest = QString::fromStdString(*Sha256Hex(newer));
+  EXPECT_EQ(widget.table()->item(0, 4)->toolTip(), digest);
+  EXPECT_EQ(widget.table()->item(0, 4)->text(), digest.left(16) + QChar(0x2026));
+  EXPECT_EQ(widget.table()->item(0, 5)->text(), "Yes (2 reads, identical)");
+  EXPECT_EQ(widget.table()->item(1, 5)->text(), "No (read once)");
   EXPECT_TRUE(widget.openButton()->isEnabled());
 
   const QPoint second = widget.table()->visualItemRect(widget.table()->item(1, 1)).center();
@@ -176,6 +185,42 @@ TEST(RecentReadsDialogWidget, ListsTheCopiesNewestFirstAndOpensTheOneChosen) {
   QTest::mouseDClick(widget.table()->viewport(), Qt::LeftButton, {}, second);
   EXPECT_FALSE(widget.isVisible());
   EXPECT_EQ(shell.image()[0], 0x11);
+}
+
+// The rows show a placeholder until the worker's end is handed over, then the values, each
+// copied by its own button.
+TEST(ChecksumsDialogWidget, ShowsAPlaceholderThenTheValuesAndCopiesThem) {
+  testsupport::Shell shell;
+  shell.choose("24C02");
+  std::fill_n(shell.image(), 256, 0xFF);
+  ChecksumsDialog dialog(shell.state, shell.ui);
+  ui::ChecksumsDialogWidget widget(dialog, nullptr);
+  widget.show();
+  EXPECT_EQ(widget.value(4)->text(), QString("computing") + QChar(0x2026));
+  EXPECT_FALSE(widget.copyButton(4)->isEnabled());
+  ASSERT_TRUE(shell.ui.pumpUntil([&dialog] { return dialog.computed(); }));
+  EXPECT_EQ(widget.value(0)->text(), "0x1AC7");
+  EXPECT_EQ(widget.value(4)->text(),
+            "3d6876a0146de8576eb2395a858de1213d1b92c65b779df3a331cfd5a4584546");
+  QTest::mouseClick(widget.copyButton(1), Qt::LeftButton);
+  EXPECT_EQ(shell.ui.clipboard, "fea8a821");
+  QTest::mouseClick(widget.copyButton(4), Qt::LeftButton);
+  EXPECT_EQ(shell.ui.clipboard, widget.value(4)->text().toStdString());
+  QTest::mouseClick(widget.closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(widget.isVisible());
+}
+
+// Escape while the worker runs closes the dialog once the worker has stopped and said so.
+TEST(ChecksumsDialogWidget, ACloseWaitsForTheWorkerToStop) {
+  testsupport::Shell shell;
+  shell.choose("W25Q128");
+  ChecksumsDialog dialog(shell.state, shell.ui);
+  ui::ChecksumsDialogWidget widget(dialog, nullptr);
+  widget.show();
+  QTest::keyClick(&widget, Qt::Key_Escape);
+  EXPECT_TRUE(widget.isVisible());
+  ASSERT_TRUE(shell.ui.pumpUntil([&widget] { return !widget.isVisible(); }));
+  EXPECT_EQ(widget.result(), QDialog::Rejected);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/link/line_state.h"
+#include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/fill_dialog.h"
@@ -38,6 +39,7 @@
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/message.h"
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
@@ -140,13 +142,14 @@ void KeepSomeReads(const std::filesystem::path& stateHome) {
     std::uint32_t size;
     std::uint8_t fill;
     long seconds;
-  } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000},
-               {"W25Q64", 8 << 20, 0xFF, 1'765'090'000},
-               {"24C02 (5V)", 256, 0x00, 1'765'190'000}};
+    ReadCheck check;
+  } reads[] = {{"24C512", 65536, 0x5A, 1'765'000'000, {1, 0}},
+               {"W25Q64", 8 << 20, 0xFF, 1'765'090'000, {2, 0}},
+               {"24C02 (5V)", 256, 0x00, 1'765'190'000, {2, 41}}};
   for (const auto& read : reads) {
     const std::vector<std::uint8_t> image(read.size, read.fill);
     const auto at = std::chrono::system_clock::time_point(std::chrono::seconds(read.seconds));
-    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image).kept) {
+    if (!ReadArchive(folder, [at] { return at; }).keep(read.chip, image, read.check).kept) {
       std::fprintf(stderr, "cannot keep a read in %s\n", folder.c_str());
     }
   }
@@ -165,6 +168,20 @@ void ShowDifferences(AppState& state, ui::MainWindow& window) {
   DifferenceCommand(state, window, DifferenceStep::Next);
   const std::uint32_t row = 0x3E0 / kBytesPerRow - state.view.topRow;
   PressHexCell(state, window, static_cast<int>(row), 12, true);
+}
+
+// The Checksums dialog as it opens, with its placeholders, and once its worker has handed the
+// values over.
+void SaveChecksums(AppState& state, ui::MainWindow& window, const QString& folder,
+                   const QString& suffix) {
+  ChecksumsDialog dialog(state, window);
+  ui::ChecksumsDialogWidget widget(dialog, &window);
+  widget.show();
+  if (!widget.grab().save(folder + "/checksums-computing" + suffix)) {
+    std::fprintf(stderr, "cannot write the checksums picture\n");
+  }
+  while (!dialog.computed()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  Save(widget, folder + "/checksums" + suffix);
 }
 
 void ForgetDifferences(AppState& state, ui::MainWindow& window) {
@@ -236,6 +253,7 @@ int main(int argc, char* argv[]) {
     RecentReadsDialog recent(state, window);
     ui::RecentReadsDialogWidget recentWidget(recent, &window);
     Save(recentWidget, folder + "/recent-reads" + suffix);
+    SaveChecksums(state, window, folder, suffix);
     ForgetDifferences(state, window);
     FillDialog fill(state, window);
     ui::FillDialogWidget fillWidget(fill, &window);

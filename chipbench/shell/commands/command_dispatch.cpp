@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "chipbench/buffer/chip_buffers.h"
+#include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/detect.h"
 #include "chipbench/shell/commands/device_commands.h"
@@ -108,6 +109,8 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
       return UseChipDataCommand(state, ui);
     case CommandId::RecentReads:
       return RecentReadsCommand(state, ui);
+    case CommandId::Checksums:
+      return ChecksumsCommand(state, ui);
     case CommandId::KeepReads:
       return ToggleKeepReadsCommand(state, ui);
     case CommandId::CheckReads:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 
+#include <optional>
 #include <string>
 
 #include "chipbench/buffer/binary_file.h"
@@ -23,13 +24,32 @@ std::filesystem::path Folder(const AppState& state) {
   return KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment));
 }
 
+// Enough digits to tell copies apart and to compare by eye; the rest behind an ellipsis.
+constexpr std::size_t kShownDigits = 16;
+
+std::string ShortDigest(const std::string& digest) {
+  return digest.size() > kShownDigits ? digest.substr(0, kShownDigits) + "\u2026" : digest;
+}
+
+std::string CheckText(const std::optional<ReadCheck>& check) {
+  if (!check) return std::string(CatalogText(TextKey::RECENT_CHECK_UNKNOWN));
+  if (check->unstable != 0) {
+    return FillIn(CatalogText(TextKey::RECENT_CHECK_UNSTABLE), {std::to_string(check->unstable)});
+  }
+  if (check->confirmed()) {
+    return FillIn(CatalogText(TextKey::RECENT_CHECK_CONFIRMED), {std::to_string(check->passes)});
+  }
+  return std::string(CatalogText(TextKey::RECENT_CHECK_SINGLE));
+}
+
 }  // namespace
 
 RecentReadsDialog::RecentReadsDialog(AppState& state, UiPort& ui) : state_(state), ui_(ui) {
   for (const KeptRead& read : ReadArchive(Folder(state_)).list()) {
     paths_.push_back(read.path.string());
     rows_.push_back({read.time, KeptChipName(read.chip), SizeText(read.size, CurrentLanguage()),
-                     HexText(read.crc, 4)});
+                     HexText(read.crc, 4), ShortDigest(read.sha256), read.sha256,
+                     CheckText(read.check), read.check && read.check->confirmed()});
   }
 }
 
@@ -39,6 +59,8 @@ RecentReadsTexts RecentReadsDialog::texts() const {
           std::string(CatalogText(TextKey::RECENT_CHIP)),
           std::string(CatalogText(TextKey::RECENT_SIZE)),
           std::string(CatalogText(TextKey::RECENT_CRC)),
+          std::string(CatalogText(TextKey::RECENT_SHA256)),
+          std::string(CatalogText(TextKey::RECENT_CHECKED)),
           std::string(CatalogText(TextKey::RECENT_OPEN)),
           std::string(CatalogText(TextKey::BUTTON_CANCEL)),
           std::string(CatalogText(TextKey::RECENT_EMPTY)),

@@ -18,6 +18,8 @@ struct RecentReadsTexts {
   std::string chipHeader;
   std::string sizeHeader;
   std::string crcHeader;
+  std::string sha256Header;
+  std::string checkHeader;
   std::string open;
   std::string cancel;
   std::string empty;   // shown instead of the list when there are no copies
@@ -30,6 +32,10 @@ struct RecentReadRow {
   std::string chip;
   std::string size;
   std::string crc;
+  std::string sha256;      // its first digits, "" for a copy kept without a checksum file
+  std::string sha256Full;  // all 64, for a tooltip
+  std::string check;       // whether a second read pass confirmed it, in words
+  bool confirmed = false;  // read again and found the same
 };
 
 class RecentReadsDialog {

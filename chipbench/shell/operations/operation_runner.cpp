@@ -71,7 +71,8 @@ void KeepCopy(AppState& state) {
       KeptReadsFolder(d2xx::userFolder(d2xx::UserFolder::State, state.environment)));
   const SelectedChip& chip = state.session.chip;
   state.edit.keptRead = archive.keep(displayName(chipAt({chip.family, chip.position})),
-                                     {state.session.buffers.buffer.data(), chip.chipSize});
+                                     {state.session.buffers.buffer.data(), chip.chipSize},
+                                     CheckOfLastRead(state.session));
 }
 
 void ReadWorker(AppState& state, UiPort& ui, ProgressDialog& dialog) {

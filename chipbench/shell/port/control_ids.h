@@ -67,6 +67,7 @@ enum class CommandId : std::uint16_t {
   KeepReads = 1091,
   FindProgrammer = 1092,
   CheckReads = 1093,
+  Checksums = 1094,
 };
 
 // The five menu popups, by position, with their items: each a command and its text, and
@@ -85,6 +86,7 @@ struct MenuPopup {
 inline constexpr MenuItem kFileItems[] = {
     {CommandId::Open, TextKey::MENU_OPEN},
     {CommandId::SaveAs, TextKey::MENU_SAVE_AS},
+    {CommandId::Checksums, TextKey::MENU_CHECKSUMS},
     {CommandId::RecentReads, TextKey::MENU_RECENT_READS, true},
     {CommandId::KeepReads, TextKey::MENU_KEEP_READS},
     {CommandId::Exit, TextKey::MENU_EXIT, true}};

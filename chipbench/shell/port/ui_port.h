@@ -21,6 +21,7 @@
 
 namespace chipbench {
 
+class ChecksumsDialog;
 class FillDialog;
 class FindDialog;
 class GoToDialog;
@@ -114,6 +115,8 @@ class UiPort {
   virtual void runGoToDialog(GoToDialog& dialog) = 0;
   virtual void runFindDialog(FindDialog& dialog) = 0;
   virtual void runRecentReadsDialog(RecentReadsDialog& dialog) = 0;
+  // Starts the dialog's worker (ChecksumsDialog::start) and shows its values when it has ended.
+  virtual void runChecksumsDialog(ChecksumsDialog& dialog) = 0;
 
   // The progress dialog: modal, with a label and a progress bar; it closes only when its
   // logic says so (closeProgressDialog), never by the user.
