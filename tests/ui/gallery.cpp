@@ -24,6 +24,7 @@
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/link/line_state.h"
+#include "chipbench/session/socket_check.h"
 #include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/compare_commands.h"
@@ -36,6 +37,7 @@
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/startup/start_up.h"
 #include "chipbench/shell/window/window_texts.h"
+#include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/message.h"
 #include "chipbench/ui/about_dialog_widget.h"
@@ -184,6 +186,38 @@ void SaveChecksums(AppState& state, ui::MainWindow& window, const QString& folde
   Save(widget, folder + "/checksums" + suffix);
 }
 
+// The window after a Read of two passes that disagreed on a few bits: the unstable bytes marked,
+// the first selected, the status bar giving what each pass read.
+void ShowUnstableBytes(AppState& state, ui::MainWindow& window) {
+  ChipBuffers& images = state.session.buffers;
+  std::memcpy(images.verifyBuffer.data(), images.buffer.data(), state.session.chip.chipSize);
+  ReadReport& report = state.session.lastRead;
+  report = {};
+  report.passes = 2;
+  for (std::uint32_t address : {0x3C7U, 0x3F1U, 0x404U, 0x452U}) {
+    images.verifyBuffer[address] ^= 0x10;
+    ++report.compared.unstableCount;
+  }
+  ReportReadFindings(state, window);
+}
+
+// The questions and messages of the chip in the socket and of the read passes, filled in as a
+// user meets them.
+void SaveSocketMessages(QWidget* owner, const QString& folder, const QString& suffix) {
+  Message other = CatalogMessage(TextKey::MSG_OTHER_CHIP_ANSWERS);
+  other.text = FillIn(other.text, {"EF4016", "W25Q32", "W25Q64", "EF4017"});
+  Save(*ui::MessageBoxFor(other, owner), folder + "/other-chip" + suffix);
+  Message lowVoltage = *LowVoltageQuestion(0xEF6017);
+  Save(*ui::MessageBoxFor(lowVoltage, owner), folder + "/chip-1v8" + suffix);
+  Message none = CatalogMessage(TextKey::MSG_NO_CHIP_ANSWERS);
+  none.text = FillIn(none.text, {"A"});
+  Save(*ui::MessageBoxFor(none, owner), folder + "/no-chip" + suffix);
+  Message differ = CatalogMessage(TextKey::MSG_READ_PASSES_DIFFER);
+  differ.text = FillIn(differ.text, {"41", "8388608", "0x0001F400",
+                                     std::string(CatalogText(TextKey::DIAGNOSIS_BAD_CONTACT))});
+  Save(*ui::MessageBoxFor(differ, owner), folder + "/passes-differ" + suffix);
+}
+
 void ForgetDifferences(AppState& state, ui::MainWindow& window) {
   state.edit.marks.reset();
   state.edit.selection.reset();
@@ -238,7 +272,11 @@ int main(int argc, char* argv[]) {
     Save(window, folder + "/main" + suffix);
     ShowDifferences(state, window);
     Save(window, folder + "/differences" + suffix);
-    for (int popup : {0, 1}) {
+    ShowUnstableBytes(state, window);
+    Save(window, folder + "/unstable" + suffix);
+    ForgetDifferences(state, window);
+    SaveSocketMessages(&window, folder, suffix);
+    for (int popup : {0, 1, 2}) {
       QMenu* menu = window.menuBar()->actions().at(popup)->menu();
       menu->popup(window.mapToGlobal(QPoint(0, 0)));
       Save(*menu, folder + QStringLiteral("/menu%1").arg(popup) + suffix);
