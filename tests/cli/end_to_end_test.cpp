@@ -197,8 +197,10 @@ const Scenario kScenarios[] = {
      "Memory is empty.", "--any-chip: yes"},
     {"--yes is no answer to another chip", "chip=W25Q32,fill=pattern", "erase W25Q64 --yes", 5, "",
      "Refused; --any-chip goes on anyway."},
-    {"empty socket", "chip=W25Q64,socket=B", "read W25Q64 {dir}/empty.bin", 1, "",
+    {"empty socket", "chip=none", "read W25Q64 {dir}/empty.bin", 1, "",
      "No chip answers in socket A.\nCheck that the chip sits"},
+    {"chip in the other socket", "chip=W25Q64,socket=B", "erase W25Q64 --yes", 1, "",
+     "No chip answers in socket A."},
     {"a 1.8 V chip refused", "chip=W25Q64,jedec=EF6017", "blank W25Q64", 5, "",
      "This chip runs at 1.8 V; the programmer drives 3.3 V, which can damage it. Is a 1.8 V "
      "adapter fitted?\nJEDEC ID: EF6017\nSeries: Winbond"},
@@ -494,6 +496,17 @@ TEST_F(CliEndToEnd, PassesNameTheBytesTheEmulatorFlipped) {
     EXPECT_EQ(static_cast<std::uint8_t>(kept[address]), values[0].get<unsigned>());
     ++listed;
   }
+  // The kept copy says how it was read, beside its digest.
+  fs::path newest;
+  for (const auto& entry : fs::directory_iterator(folder_ / "home/.local/state/chipbench/reads")) {
+    if (entry.path().extension() == ".sha256" &&
+        (newest.empty() || fs::last_write_time(entry) > fs::last_write_time(newest))) {
+      newest = entry.path();
+    }
+  }
+  EXPECT_NE(ReadText(newest).find("# chipbench: 2 read passes, 16 bytes unstable"),
+            std::string::npos)
+      << ReadText(newest);
 }
 
 // Every successful read leaves a copy in the state folder unless the user said otherwise; a copy
