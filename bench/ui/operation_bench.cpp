@@ -11,7 +11,9 @@
 // (the rest of the stream, then its identity) keeps the user-interface thread free as well.
 // The Read and the Program run 5 times each, in a new window each time; their rows
 // "_min", "_median" and "_max" give the longest stall's spread. Goal: the longest stall under
-// 16 ms (one frame at 60 Hz) in every run, that is the "_max" row.
+// 16 ms (one frame at 60 Hz) in every run, that is the "_max" row. Beside it, "machine stall ms"
+// is the longest a bare thread sleeping a millisecond at a time overslept in the same run, and
+// "own stall ms" the longest part of a window stall that such a machine gap did not cover.
 // Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes
 // (five Reads at one latency about one and a half, five Programs about eight).
 #include <benchmark/benchmark.h>
@@ -24,7 +26,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -47,27 +52,103 @@ constexpr std::uint32_t kSeed = 1;
 constexpr std::uint32_t kChipSize = 16 * 1024 * 1024;
 constexpr std::uint32_t kPages = kChipSize / 256;
 
-// Ticks every millisecond on the user-interface thread and keeps the longest gap; answers the
-// result message so the command can end.
+using Clock = std::chrono::steady_clock;
+
+// A time a thread meant to wake every millisecond did not get to run.
+struct Gap {
+  Clock::time_point from;
+  Clock::time_point to;
+};
+
+// Gaps shorter than this are no one's stall.
+constexpr auto kGapWorthKeeping = std::chrono::milliseconds(2);
+
+double Ms(Clock::duration duration) {
+  return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// Ticks every millisecond on the user-interface thread and keeps its gaps; answers the result
+// message so the command can end.
 class StallMeter {
  public:
   StallMeter() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
-      longest_ = std::max(longest_, clock_.restart());
+      const Clock::time_point now = Clock::now();
+      longest_ = std::max(longest_, now - last_);
+      if (now - last_ > kGapWorthKeeping) gaps_.push_back({last_, now});
+      last_ = now;
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         box->accept();
       }
     });
-    clock_.start();
     timer_.start(1);
   }
-  [[nodiscard]] double longestMs() const { return static_cast<double>(longest_); }
+  [[nodiscard]] const std::vector<Gap>& gaps() const { return gaps_; }
+  [[nodiscard]] double longestMs() const { return Ms(longest_); }
 
  private:
   QTimer timer_;
-  QElapsedTimer clock_;
-  qint64 longest_ = 0;
+  Clock::time_point last_ = Clock::now();
+  Clock::duration longest_{};
+  std::vector<Gap> gaps_;
 };
+
+// A bare thread of the same process that sleeps a millisecond at a time beside the window. On a
+// virtual machine a virtual CPU that the host does not run, or a kernel thread that does not
+// yield, delays every timer at once: a gap this thread has at the same moment is the machine's,
+// not the window's.
+class MachineStallMeter {
+ public:
+  MachineStallMeter() : thread_([this] { run(); }) {}
+  MachineStallMeter(const MachineStallMeter&) = delete;
+  MachineStallMeter& operator=(const MachineStallMeter&) = delete;
+  ~MachineStallMeter() { stopAndJoin(); }
+
+  // The gaps, once the thread has stopped.
+  [[nodiscard]] const std::vector<Gap>& gaps() {
+    stopAndJoin();
+    return gaps_;
+  }
+
+ private:
+  void run() {
+    while (!stop_.load()) {
+      const Clock::time_point from = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      const Clock::time_point to = Clock::now();
+      if (to - from > kGapWorthKeeping + std::chrono::milliseconds(1)) gaps_.push_back({from, to});
+    }
+  }
+  void stopAndJoin() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  std::atomic<bool> stop_{false};
+  std::vector<Gap> gaps_;
+  std::thread thread_;
+};
+
+double LongestMs(const std::vector<Gap>& gaps) {
+  double longest = 0;
+  for (const Gap& gap : gaps) longest = std::max(longest, Ms(gap.to - gap.from));
+  return longest;
+}
+
+// The longest part of a window gap that the machine's own gaps do not cover.
+double LongestOwnMs(const std::vector<Gap>& window, const std::vector<Gap>& machine) {
+  double longest = 0;
+  for (const Gap& gap : window) {
+    Clock::duration shared{};
+    for (const Gap& other : machine) {
+      const auto from = std::max(gap.from, other.from);
+      const auto to = std::min(gap.to, other.to);
+      if (to > from) shared += to - from;
+    }
+    longest = std::max(longest, Ms(gap.to - gap.from - shared));
+  }
+  return longest;
+}
 
 void Emulate(std::int64_t latency) {
   std::string error;
@@ -130,17 +211,24 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
   // The window idles after start-up before a user can ask for anything.
   QApplication::processEvents();
   double stall = 0;
+  double machineStall = 0;
+  double ownStall = 0;
   QElapsedTimer total;
   for (auto _ : bench) {
     if (afterAnAbandonedRead) AbandonARead(state.session.programmer.deviceHandle);
+    MachineStallMeter machine;
     StallMeter meter;
     total.start();
     window.action(command)->trigger();
     bench.SetIterationTime(static_cast<double>(total.nsecsElapsed()) / 1e9);
     stall = std::max(stall, meter.longestMs());
+    machineStall = std::max(machineStall, LongestMs(machine.gaps()));
+    ownStall = std::max(ownStall, LongestOwnMs(meter.gaps(), machine.gaps()));
   }
   const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
   bench.counters["longest stall ms"] = stall;
+  bench.counters["machine stall ms"] = machineStall;
+  bench.counters["own stall ms"] = ownStall;
   bench.counters["transfer and programming s"] = minimumSeconds;
   window.close();
   CompareWithTheSimulatedBus(bench, command == CommandId::Program, seconds);
