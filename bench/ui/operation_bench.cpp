@@ -13,7 +13,9 @@
 // "_min", "_median" and "_max" give the longest stall's spread. Goal: the longest stall under
 // 16 ms (one frame at 60 Hz) in every run, that is the "_max" row. Beside it, "machine stall ms"
 // is the longest a bare thread sleeping a millisecond at a time overslept in the same run, and
-// "own stall ms" the longest part of a window stall that such a machine gap did not cover.
+// "own stall ms" the longest part of a window stall that such a machine gap did not cover;
+// "stall on CPU ms" and "stall queued ms" the most the window thread ran, and waited for a CPU,
+// within one stall.
 // Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes
 // (five Reads at one latency about one and a half, five Programs about eight).
 #include <benchmark/benchmark.h>
@@ -25,9 +27,13 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -58,6 +64,35 @@ using Clock = std::chrono::steady_clock;
 struct Gap {
   Clock::time_point from;
   Clock::time_point to;
+  // Of a window gap, as the kernel counted the thread: running, and runnable but kept off a CPU.
+  // The rest it slept, on a timer that came late or on something it waited for.
+  Clock::duration onCpu{};
+  Clock::duration queued{};
+};
+
+// The calling thread's time on a CPU and waiting in a run queue, from its schedstat.
+class ThreadTimes {
+ public:
+  ThreadTimes() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+  ThreadTimes(const ThreadTimes&) = delete;
+  ThreadTimes& operator=(const ThreadTimes&) = delete;
+  ~ThreadTimes() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Both nothing when the kernel does not say.
+  [[nodiscard]] std::pair<Clock::duration, Clock::duration> now() const {
+    char text[96]{};
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    if (fd_ < 0 || ::pread(fd_, text, sizeof text - 1, 0) <= 0 ||
+        std::sscanf(text, "%llu %llu", &running, &waiting) != 2) {
+      return {};
+    }
+    return {std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
+  }
+
+ private:
+  int fd_;
 };
 
 // Gaps shorter than this are no one's stall.
@@ -74,9 +109,14 @@ class StallMeter {
   StallMeter() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       const Clock::time_point now = Clock::now();
+      const auto [onCpu, queued] = times_.now();
       longest_ = std::max(longest_, now - last_);
-      if (now - last_ > kGapWorthKeeping) gaps_.push_back({last_, now});
+      if (now - last_ > kGapWorthKeeping) {
+        gaps_.push_back({last_, now, onCpu - lastOnCpu_, queued - lastQueued_});
+      }
       last_ = now;
+      lastOnCpu_ = onCpu;
+      lastQueued_ = queued;
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         box->accept();
       }
@@ -88,7 +128,10 @@ class StallMeter {
 
  private:
   QTimer timer_;
+  ThreadTimes times_;
   Clock::time_point last_ = Clock::now();
+  Clock::duration lastOnCpu_ = times_.now().first;
+  Clock::duration lastQueued_ = times_.now().second;
   Clock::duration longest_{};
   std::vector<Gap> gaps_;
 };
@@ -132,6 +175,18 @@ class MachineStallMeter {
 double LongestMs(const std::vector<Gap>& gaps) {
   double longest = 0;
   for (const Gap& gap : gaps) longest = std::max(longest, Ms(gap.to - gap.from));
+  return longest;
+}
+
+// The longest time the window thread ran, or waited for a CPU, within one of its gaps.
+double LongestOnCpuMs(const std::vector<Gap>& gaps) {
+  double longest = 0;
+  for (const Gap& gap : gaps) longest = std::max(longest, Ms(gap.onCpu));
+  return longest;
+}
+double LongestQueuedMs(const std::vector<Gap>& gaps) {
+  double longest = 0;
+  for (const Gap& gap : gaps) longest = std::max(longest, Ms(gap.queued));
   return longest;
 }
 
@@ -213,6 +268,8 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
   double stall = 0;
   double machineStall = 0;
   double ownStall = 0;
+  double onCpu = 0;
+  double queued = 0;
   QElapsedTimer total;
   for (auto _ : bench) {
     if (afterAnAbandonedRead) AbandonARead(state.session.programmer.deviceHandle);
@@ -224,11 +281,15 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
     stall = std::max(stall, meter.longestMs());
     machineStall = std::max(machineStall, LongestMs(machine.gaps()));
     ownStall = std::max(ownStall, LongestOwnMs(meter.gaps(), machine.gaps()));
+    onCpu = std::max(onCpu, LongestOnCpuMs(meter.gaps()));
+    queued = std::max(queued, LongestQueuedMs(meter.gaps()));
   }
   const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
   bench.counters["longest stall ms"] = stall;
   bench.counters["machine stall ms"] = machineStall;
   bench.counters["own stall ms"] = ownStall;
+  bench.counters["stall on CPU ms"] = onCpu;
+  bench.counters["stall queued ms"] = queued;
   bench.counters["transfer and programming s"] = minimumSeconds;
   window.close();
   CompareWithTheSimulatedBus(bench, command == CommandId::Program, seconds);
