@@ -18,6 +18,11 @@
 
 namespace chipbench {
 
+// Three JEDEC ID bytes as one number: manufacturer << 16 | memory type << 8 | capacity.
+[[nodiscard]] inline std::uint32_t JedecIdOf(const std::array<std::uint8_t, 3>& bytes) {
+  return std::uint32_t{bytes[0]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[2];
+}
+
 // What the last Read found besides the bytes.
 struct ReadReport {
   int passes = 0;           // 0: nothing read yet
@@ -47,10 +52,7 @@ struct Session {
   // What the last Detect read: the JEDEC ID, then the short ID.
   std::array<std::uint8_t, 3> detectedJedec{};
   std::uint16_t detectedId = 0;
-  [[nodiscard]] std::uint32_t detectedJedecId() const {
-    return std::uint32_t{detectedJedec[0]} << 16 | std::uint32_t{detectedJedec[1]} << 8 |
-           detectedJedec[2];
-  }
+  [[nodiscard]] std::uint32_t detectedJedecId() const { return JedecIdOf(detectedJedec); }
   // How many passes a Read makes (1 to 5); from two on they are compared.
   int readPasses = 1;
   ReadReport lastRead;

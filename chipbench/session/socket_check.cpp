@@ -67,7 +67,7 @@ std::optional<LinkError> CheckSocketStep(Session& session, SocketCheck& check) {
                   static_cast<std::uint8_t>(session.programmer.socketPosition), id) != 0) {
     return LinkError::JedecIdUnread;
   }
-  check.jedec = std::uint32_t{id[0]} << 16 | std::uint32_t{id[1]} << 8 | id[2];
+  check.jedec = JedecIdOf(id);
   if (check.jedec == 0xFFFFFF || check.jedec == 0) {
     check.answer = SocketAnswer::Nothing;
   } else if (check.jedec == session.chip.jedecId) {

@@ -133,7 +133,7 @@ void ReportReadFindings(AppState& state, UiPort& ui) {
   }
   const SelectedChip& chip = state.session.chip;
   const ReadLooks looks = report.looks;
-  if (!ReadLooksWarning(looks, "")) return;
+  if (looks.look == ReadLook::Plain) return;
   ShowStatusMessage(state, ui, TextKey::WARNING_READS_ERASED,
                     [looks, name = displayName(chipAt({chip.family, chip.position}))] {
                       return ReadLooksWarning(looks, name).value_or("");
