@@ -13,7 +13,9 @@
 // "_min", "_median" and "_max" give the longest stall's spread. Goal: the longest stall under
 // 16 ms (one frame at 60 Hz) in every run, that is the "_max" row. Beside it, "machine stall ms"
 // is the longest a bare thread sleeping a millisecond at a time overslept in the same run, and
-// "own stall ms" the longest part of a window stall that such a machine gap did not cover;
+// "own stall ms" the longest part of a window stall that such a machine gap did not cover (one such
+// thread is pinned to each CPU, and a window stall is weighed against the CPUs it left and
+// woke on);
 // "stall on CPU ms" and "stall queued ms" the most the window thread ran, and waited for a CPU,
 // within one stall.
 // Run with --benchmark_filter to pick one; each takes from a quarter of a minute to minutes
@@ -28,12 +30,14 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -68,6 +72,9 @@ struct Gap {
   // The rest it slept, on a timer that came late or on something it waited for.
   Clock::duration onCpu{};
   Clock::duration queued{};
+  // The CPUs the thread last ran on before and after it: a machine gap counts only there.
+  int cpuBefore = -1;
+  int cpuAfter = -1;
 };
 
 // The calling thread's time on a CPU and waiting in a run queue, from its schedstat.
@@ -111,10 +118,12 @@ class StallMeter {
       const Clock::time_point now = Clock::now();
       const auto [onCpu, queued] = times_.now();
       longest_ = std::max(longest_, now - last_);
+      const int cpu = sched_getcpu();
       if (now - last_ > kGapWorthKeeping) {
-        gaps_.push_back({last_, now, onCpu - lastOnCpu_, queued - lastQueued_});
+        gaps_.push_back({last_, now, onCpu - lastOnCpu_, queued - lastQueued_, lastCpu_, cpu});
       }
       last_ = now;
+      lastCpu_ = cpu;
       lastOnCpu_ = onCpu;
       lastQueued_ = queued;
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -132,44 +141,63 @@ class StallMeter {
   Clock::time_point last_ = Clock::now();
   Clock::duration lastOnCpu_ = times_.now().first;
   Clock::duration lastQueued_ = times_.now().second;
+  int lastCpu_ = sched_getcpu();
   Clock::duration longest_{};
   std::vector<Gap> gaps_;
 };
 
-// A bare thread of the same process that sleeps a millisecond at a time beside the window. On a
-// virtual machine a virtual CPU that the host does not run, or a kernel thread that does not
-// yield, delays every timer at once: a gap this thread has at the same moment is the machine's,
-// not the window's.
+// Bare threads of the same process, one pinned to each CPU, that sleep a millisecond at a time
+// beside the window. On a virtual machine a virtual CPU that the host does not run, or a kernel
+// thread that does not yield, delays every timer on that CPU at once: a gap the thread of the
+// window's CPU has at the same moment is the machine's, not the window's.
 class MachineStallMeter {
  public:
-  MachineStallMeter() : thread_([this] { run(); }) {}
+  MachineStallMeter() {
+    const int cpus = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    for (int cpu = 0; cpu < cpus; ++cpu) threads_.emplace_back([this, cpu] { run(cpu); });
+  }
   MachineStallMeter(const MachineStallMeter&) = delete;
   MachineStallMeter& operator=(const MachineStallMeter&) = delete;
   ~MachineStallMeter() { stopAndJoin(); }
 
-  // The gaps, once the thread has stopped.
-  [[nodiscard]] const std::vector<Gap>& gaps() {
+  // The gaps of every CPU, once the threads have stopped.
+  [[nodiscard]] std::vector<Gap> gaps() {
     stopAndJoin();
-    return gaps_;
+    std::vector<Gap> all;
+    for (const std::vector<Gap>& gaps : gaps_) all.insert(all.end(), gaps.begin(), gaps.end());
+    return all;
   }
 
  private:
-  void run() {
+  void run(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    const bool pinned = sched_setaffinity(0, sizeof set, &set) == 0;
+    std::vector<Gap> gaps;
     while (!stop_.load()) {
       const Clock::time_point from = Clock::now();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       const Clock::time_point to = Clock::now();
-      if (to - from > kGapWorthKeeping + std::chrono::milliseconds(1)) gaps_.push_back({from, to});
+      if (to - from > kGapWorthKeeping + std::chrono::milliseconds(1)) {
+        // A thread the kernel would not pin speaks for every CPU.
+        gaps.push_back({from, to, {}, {}, pinned ? cpu : -1, pinned ? cpu : -1});
+      }
     }
+    const std::lock_guard lock(mutex_);
+    gaps_.push_back(std::move(gaps));
   }
   void stopAndJoin() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
   }
 
   std::atomic<bool> stop_{false};
-  std::vector<Gap> gaps_;
-  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::vector<Gap>> gaps_;
+  std::vector<std::thread> threads_;
 };
 
 double LongestMs(const std::vector<Gap>& gaps) {
@@ -190,15 +218,27 @@ double LongestQueuedMs(const std::vector<Gap>& gaps) {
   return longest;
 }
 
-// The longest part of a window gap that the machine's own gaps do not cover.
+// The longest part of a window gap that the machine's own gaps, on the CPUs the window thread
+// left and woke on, do not cover.
 double LongestOwnMs(const std::vector<Gap>& window, const std::vector<Gap>& machine) {
   double longest = 0;
   for (const Gap& gap : window) {
-    Clock::duration shared{};
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> covered;
     for (const Gap& other : machine) {
+      const bool sameCpu =
+          other.cpuAfter < 0 || other.cpuAfter == gap.cpuBefore || other.cpuAfter == gap.cpuAfter;
       const auto from = std::max(gap.from, other.from);
       const auto to = std::min(gap.to, other.to);
-      if (to > from) shared += to - from;
+      if (sameCpu && to > from) covered.emplace_back(from, to);
+    }
+    // Two CPUs' gaps can overlap: count the time they cover once.
+    std::sort(covered.begin(), covered.end());
+    Clock::duration shared{};
+    Clock::time_point reached = gap.from;
+    for (const auto& [from, to] : covered) {
+      if (to <= reached) continue;
+      shared += to - std::max(from, reached);
+      reached = to;
     }
     longest = std::max(longest, Ms(gap.to - gap.from - shared));
   }
@@ -279,8 +319,9 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
     window.action(command)->trigger();
     bench.SetIterationTime(static_cast<double>(total.nsecsElapsed()) / 1e9);
     stall = std::max(stall, meter.longestMs());
-    machineStall = std::max(machineStall, LongestMs(machine.gaps()));
-    ownStall = std::max(ownStall, LongestOwnMs(meter.gaps(), machine.gaps()));
+    const std::vector<Gap> machineGaps = machine.gaps();
+    machineStall = std::max(machineStall, LongestMs(machineGaps));
+    ownStall = std::max(ownStall, LongestOwnMs(meter.gaps(), machineGaps));
     onCpu = std::max(onCpu, LongestOnCpuMs(meter.gaps()));
     queued = std::max(queued, LongestQueuedMs(meter.gaps()));
   }
