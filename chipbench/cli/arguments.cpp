@@ -27,6 +27,7 @@ constexpr std::array kCommands{
     CommandShape{"version", Command::Version, 0, 0},
     CommandShape{"doctor", Command::Doctor, 0, 0},
     CommandShape{"checksum", Command::Checksum, 1, 1},
+    CommandShape{"layout", Command::Layout, 1, 1},
 };
 
 std::optional<ImageFormat> FormatNamed(std::string_view name) {
@@ -60,6 +61,7 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
   };
   bool optionsEnd = false;
   bool passesGiven = false;
+  bool keepGiven = false;
   for (std::size_t at = 0; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (optionsEnd || !IsOption(word)) {
@@ -101,6 +103,17 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
         arguments.passes = (*passes)[0] - '0';
         passesGiven = true;
       }
+    } else if (name == "--keep") {
+      const auto keep = takeValue();
+      if (!keep || keep->empty()) {
+        fail("--keep takes ranges or region names, such as 0x7F0000-0x7FFFFF,gbe");
+      } else {
+        arguments.keep = arguments.keep.empty() ? *keep : arguments.keep + "," + *keep;
+        keepGiven = true;
+      }
+    } else if (name == "--keep-rest") {
+      arguments.keepRest = plain();
+      keepGiven = true;
     } else if (name == "--json") {
       // Asked for even when refused, so that the refusal comes as JSON too.
       arguments.json = true;
@@ -143,6 +156,8 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
       error = "wrong number of arguments for " + operands[0];
     } else if (passesGiven && shape->command != Command::Read) {
       error = "--passes is for read";
+    } else if (keepGiven && shape->command != Command::Write) {
+      error = "--keep and --keep-rest are for write";
     }
   }
   if (!error.empty()) {
@@ -154,7 +169,7 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
   } else {
     arguments.command = shape->command;
     arguments.name = operands[0];
-    if (shape->command == Command::Checksum) {
+    if (shape->command == Command::Checksum || shape->command == Command::Layout) {
       arguments.file = operands[1];
     } else {
       if (operands.size() >= 2 && !helpWord) arguments.chip = operands[1];
@@ -180,6 +195,8 @@ Commands:
   erase CHIP           erase the chip
   checksum FILE        CRC-16 (as the window shows it), CRC-32, MD5, SHA-1 and SHA-256 of the
                        image FILE holds; uses no programmer
+  layout FILE          the Intel flash descriptor FILE holds: its regions, the flash size it
+                       claims and the GbE MAC address; uses no programmer
   version              the programmer's firmware version
   doctor               every USB device of the ID list: where it is, its driver, access, and
                        whether it answers as the programmer (exit 0 when a usable one
@@ -190,7 +207,8 @@ Commands:
 
 CHIP is a catalogue name or its first word, in any case (W25Q64, 24c02), or auto to detect
 the chip first; for a name that matches none the nearest names are suggested. A FILE shorter
-than the chip is padded with 0xFF; a longer one is refused.
+than the chip is padded with 0xFF (unless --keep-rest keeps the chip's own bytes there); a
+longer one is refused.
 
 Options:
   --socket A|B         the socket position (default A)
@@ -202,6 +220,11 @@ Options:
                        (refused otherwise, exit 5)
   --passes N           read: read the chip N times (1 to 5, default 1) and compare the passes;
                        the image kept is each byte's majority (exit 6 when they differ)
+  --keep RANGES        write: keep these parts of the chip: 0x7F0000-0x7FFFFF, 0x7F0000+64K
+                       or descriptor region names (gbe, me, pdr, ...), separated by commas;
+                       the chip is read twice first, every change is listed and asked about,
+                       and nothing is written when the chip already holds the image
+  --keep-rest          write: keep what lies past the end of a shorter FILE
   --format bin|ihex|srec
                        the file format (default: by extension: .hex/.ihex Intel HEX,
                        .srec/.s19 S-records, anything else binary)
@@ -219,7 +242,8 @@ Exit codes:
   5  a question was refused (answered no, or not asked without a terminal), another chip or a
      1.8 V chip answers without --any-chip or --adapter-1v8, or Detect with the programmer set
      to 5 V
-  6  the read passes differ: the chip read differently each time (see --passes)
+  6  the read passes differ: the chip read differently each time (see --passes); a write
+     with --keep then writes nothing
 
 MORVA_EMULATOR selects the emulated programmer, as for chipbench (empty counts as unset);
 every command that uses a device then says so on stderr.

@@ -21,6 +21,7 @@ enum class Command : std::uint8_t {
   Blank,
   Erase,
   Checksum,
+  Layout,
   Version,
   Doctor,
   ProgramVersion  // --version: this program's own
@@ -30,7 +31,7 @@ struct Arguments {
   Command command = Command::Help;
   std::string name;   // the command word as given
   std::string chip;   // CHIP, or the TEXT of list
-  std::string file;   // of read, write, verify and checksum
+  std::string file;   // of read, write, verify, checksum and layout
   std::string topic;  // the command whose help is asked for; empty for the whole program's
   char socket = 'A';
   bool yes = false;
@@ -38,6 +39,8 @@ struct Arguments {
   bool anyChip = false;               // go on when another chip than the one chosen answers
   bool adapter1v8 = false;            // go on with a chip of a 1.8 V series: an adapter is fitted
   int passes = 1;                     // read: how many times the chip is read and compared
+  std::string keep;                   // write: what to keep of the chip, as --keep gave it
+  bool keepRest = false;              // write: keep what lies past the file's end
   std::optional<ImageFormat> format;  // --format; else by the file's extension
 };
 

@@ -20,14 +20,19 @@
 #include "chipbench/cli/exit_codes.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/cli/json_text.h"
+#include "chipbench/cli/keeping_result.h"
 #include "chipbench/cli/kept_read.h"
+#include "chipbench/cli/layout_command.h"
 #include "chipbench/cli/output_file.h"
 #include "chipbench/session/checked_read.h"
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/discovery_messages.h"
+#include "chipbench/session/image_warnings.h"
+#include "chipbench/session/keeping_write.h"
 #include "chipbench/session/session.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/hex_text.h"
+#include "common/d2xx/user_folders.h"
 
 namespace chipbench::cli {
 
@@ -207,7 +212,11 @@ class DeviceRun {
  private:
   std::optional<Outcome> connect();
   std::optional<Outcome> detect();
-  std::optional<Outcome> loadInto(LoadedImage image);
+  // A file longer than the chip is refused; a shorter one is said.
+  std::optional<Outcome> fitsChip(const LoadedImage& image, bool keepingRest);
+  std::optional<Outcome> imageLooksRight(const LoadedImage& image);
+  void loadInto(const LoadedImage& image);
+  Outcome writeKeeping(std::vector<std::uint8_t> image, KeepList keep);
   // The outcome a code stands for, with the last message told.
   Outcome told(ExitCode code) const;
   Outcome finish(Outcome outcome);
@@ -250,8 +259,7 @@ std::optional<Outcome> DeviceRun::detect() {
   return outcome;
 }
 
-// The file's bytes become the buffer; its own copy goes before the chip's image is read back.
-std::optional<Outcome> DeviceRun::loadInto(LoadedImage image) {
+std::optional<Outcome> DeviceRun::fitsChip(const LoadedImage& image, bool keepingRest) {
   const std::uint32_t size = session_.chip.chipSize;
   if (image.data.size() > size) {
     Outcome outcome =
@@ -262,12 +270,39 @@ std::optional<Outcome> DeviceRun::loadInto(LoadedImage image) {
   }
   if (image.data.size() < size) {
     console_.err << arguments_.file << ": " << image.data.size() << " of " << size
-                 << " bytes; the rest is taken as 0xFF\n";
+                 << (keepingRest ? " bytes; the rest is kept from the chip\n"
+                                 : " bytes; the rest is taken as 0xFF\n");
   }
-  session_.buffers.buffer.erase(size);
+  return std::nullopt;
+}
+
+// An image that looks like something else than this chip's contents is a question.
+std::optional<Outcome> DeviceRun::imageLooksRight(const LoadedImage& image) {
+  const auto question = ImageChecksQuestion(image.data, session_.chip.chipSize);
+  if (!question || dialogue_.ask(*question)) return std::nullopt;
+  return told(ExitCode::Refused);
+}
+
+// The file's bytes become the buffer; its own copy goes before the chip's image is read back.
+void DeviceRun::loadInto(const LoadedImage& image) {
+  session_.buffers.buffer.erase(session_.chip.chipSize);
   if (!image.data.empty())
     std::memcpy(session_.buffers.buffer.data(), image.data.data(), image.data.size());
-  return std::nullopt;
+}
+
+Outcome DeviceRun::writeKeeping(std::vector<std::uint8_t> image, KeepList keep) {
+  const KeepingOutcome done =
+      RunKeepingWrite(session_, {std::move(image), std::move(keep)}, dialogue_.hooks(),
+                      d2xx::userFolder(d2xx::UserFolder::State, environment_));
+  Outcome outcome = told(ExitCodeFor(done, !session_.comparison.same()));
+  outcome.fields = KeepingFields(done);
+  if (done.programmed && outcome.code == ExitCode::CheckFailed) {
+    outcome.fields["difference"] = Difference(session_, Command::Write);
+  }
+  if (arguments_.json && done.programmed) {
+    AddImageSums(outcome.fields, session_.buffers.buffer.bytes());
+  }
+  return outcome;
 }
 
 Outcome DeviceRun::finish(Outcome outcome) {
@@ -298,6 +333,21 @@ Outcome DeviceRun::run() {
       console_.err << outcome.message << '\n';
       return outcome;
     }
+  }
+  // Syntax only, before the programmer is touched; region names wait for the chip's read.
+  std::optional<KeepList> keep;
+  if (!arguments_.keep.empty() || arguments_.keepRest) {
+    keep.emplace();
+    if (!arguments_.keep.empty()) {
+      KeepListParse parsed = ParseKeepList(arguments_.keep);
+      if (!parsed.list) {
+        Outcome outcome = Failure(ExitCode::Usage, "--keep: " + KeepErrorText(parsed.error, 0));
+        console_.err << outcome.message << '\n';
+        return outcome;
+      }
+      keep = std::move(parsed.list);
+    }
+    keep->rest = keep->rest || arguments_.keepRest;
   }
   LoadedImage image;
   if (command == Command::Write || command == Command::Verify) {
@@ -335,7 +385,12 @@ Outcome DeviceRun::run() {
   }
   dialogue_.setProgressBytes(session_.chip.chipSize);
   if (command == Command::Write || command == Command::Verify) {
-    if (auto refused = loadInto(std::move(image))) return finish(*refused);
+    if (auto refused = fitsChip(image, keep && keep->rest)) return finish(*refused);
+    if (command == Command::Write) {
+      if (auto refused = imageLooksRight(image)) return finish(*refused);
+    }
+    if (keep) return finish(writeKeeping(std::move(image.data), std::move(*keep)));
+    loadInto(image);
   }
 
   session_.readPasses = arguments_.passes;
@@ -414,10 +469,11 @@ int RunCli(std::span<const std::string> words, const Console& console,
     if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
   }
-  // Every command from here on but list and checksum uses a device: a run against the emulator
-  // says so, so that its results never pass for a real chip's.
-  const bool usesDevice =
-      arguments.command != Command::List && arguments.command != Command::Checksum;
+  // Every command from here on but list, checksum and layout uses a device: a run against the
+  // emulator says so, so that its results never pass for a real chip's.
+  const bool usesDevice = arguments.command != Command::List &&
+                          arguments.command != Command::Checksum &&
+                          arguments.command != Command::Layout;
   if (console.emulated && usesDevice) {
     console.err << CatalogText(TextKey::STATUS_EMULATED) << '\n';
   }
@@ -431,6 +487,9 @@ int RunCli(std::span<const std::string> words, const Console& console,
   } else if (arguments.command == Command::Checksum) {
     ChecksumOutcome sums = RunChecksum(arguments, console.out, console.err);
     outcome = {sums.code, std::move(sums.message), {}, std::move(sums.fields)};
+  } else if (arguments.command == Command::Layout) {
+    LayoutOutcome layout = RunLayout(arguments, console.out, console.err);
+    outcome = {layout.code, std::move(layout.message), {}, std::move(layout.fields)};
   } else {
     DeviceRun run(arguments, console, environment);
     outcome = run.run();

@@ -16,6 +16,7 @@ enum Option : std::uint8_t {
   kAnyChip = 1U << 4U,
   kAdapter = 1U << 5U,
   kPasses = 1U << 6U,
+  kKeep = 1U << 7U,
 };
 
 struct OptionHelp {
@@ -43,6 +44,12 @@ constexpr std::array kOptions{
                "passes;\n"
                "                       the image kept is each byte's majority (exit 6 when they "
                "differ)\n"},
+    OptionHelp{kKeep,
+               "  --keep RANGES        keep these parts of the chip: 0x7F0000-0x7FFFFF, "
+               "0x7F0000+64K or\n"
+               "                       descriptor region names (gbe, me, pdr, ...), separated "
+               "by commas\n"
+               "  --keep-rest          keep what lies past the end of a shorter FILE\n"},
     OptionHelp{kFormat,
                "  --format bin|ihex|srec\n"
                "                       the file format (default: by extension: .hex/.ihex Intel "
@@ -85,9 +92,15 @@ constexpr std::array kHelp{
                 "chipbench-cli read W25Q64 backup.bin"},
     CommandHelp{"write", "write CHIP FILE",
                 "Programs FILE into the chip, then verifies it. A FILE shorter than the chip is\n"
-                "padded with 0xFF; a longer one is refused. With --json the result holds the\n"
-                "crc32 and sha256 of the image programmed, padded to the chip.\n",
-                kSocket | kYes | kAnyChip | kAdapter | kFormat | kJson,
+                "padded with 0xFF; a longer one is refused. An image that looks wrong for the\n"
+                "chip (all 0xFF, an update capsule, a flash descriptor for another size) is a\n"
+                "question that --yes answers. With --keep or --keep-rest the chip is read twice\n"
+                "first (a copy kept), the parts named are kept from it, every range that\n"
+                "changes is listed and asked about, and nothing is written when the chip already\n"
+                "holds the result; the JSON then holds kept, changes and already_on_chip. With\n"
+                "--json the result holds the crc32 and sha256 of the image programmed, padded to\n"
+                "the chip.\n",
+                kSocket | kYes | kAnyChip | kAdapter | kKeep | kFormat | kJson,
                 "chipbench-cli --yes write W25Q64 firmware.hex"},
     CommandHelp{"verify", "verify CHIP FILE",
                 "Compares the chip with FILE and names the first difference and how many bytes\n"
@@ -108,6 +121,14 @@ constexpr std::array kHelp{
                 "one a record fills, every gap 0xFF. With --json the fields crc16, crc32, md5,\n"
                 "sha1 and sha256, all in lower-case hex.\n",
                 kFormat | kJson, "chipbench-cli checksum backup.bin"},
+    CommandHelp{"layout", "layout FILE",
+                "The Intel flash descriptor of the image FILE holds, without a programmer: each\n"
+                "region with its range and size, the flash size the descriptor claims and the\n"
+                "MAC address in the GbE region. A claimed size other than the image's, or a\n"
+                "region past its end, is a warning. Exit 1 when FILE holds no descriptor. With\n"
+                "--json the fields found, flash_size, regions (name, title, from, to, size), mac\n"
+                "and warnings.\n",
+                kFormat | kJson, "chipbench-cli layout bios.bin"},
     CommandHelp{"version", "version", "The programmer's firmware version.\n", kJson,
                 "chipbench-cli version"},
     CommandHelp{"doctor", "doctor",

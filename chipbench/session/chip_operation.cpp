@@ -87,33 +87,38 @@ std::optional<LinkError> Run(Session& session, const OperationHooks& hooks, Oper
 
 }  // namespace
 
-OperationOutcome RunChipOperation(Session& session, Operation operation,
-                                  const OperationHooks& hooks) {
-  OperationOutcome outcome;
-  session.comparison = {};
+bool ChipReady(Session& session, const OperationHooks& hooks, OperationOutcome& outcome) {
   bool fiveVolt = false;
-  if ((outcome.error = CheckedSupply(session, hooks, fiveVolt))) return outcome;
+  if ((outcome.error = CheckedSupply(session, hooks, fiveVolt))) return false;
   if (const auto question = VoltageQuestion(fiveVolt, session.chip.chipType)) {
     if (!hooks.ask(CatalogMessage(*question))) {
       outcome.declined = true;
-      return outcome;
+      return false;
     }
   }
   SocketCheck socket;
   if (const auto error = CheckSocketStep(session, socket)) {
     outcome.error = Failed(session, hooks, *error);
-    return outcome;
+    return false;
   }
   switch (ConfirmSocket(session, socket, hooks.tell, hooks.ask)) {
     case SocketVerdict::NoChip:
       outcome.noChip = true;
-      return outcome;
+      return false;
     case SocketVerdict::Declined:
       outcome.declined = true;
-      return outcome;
+      return false;
     case SocketVerdict::Go:
       break;
   }
+  return true;
+}
+
+OperationOutcome RunChipOperation(Session& session, Operation operation,
+                                  const OperationHooks& hooks) {
+  OperationOutcome outcome;
+  session.comparison = {};
+  if (!ChipReady(session, hooks, outcome)) return outcome;
   if (operation == Operation::Erase && !hooks.ask(CatalogMessage(TextKey::MSG_ERASE_CONFIRM))) {
     outcome.declined = true;
     return outcome;

@@ -33,6 +33,11 @@ struct OperationOutcome {
   // A read-back's differences are in the session's comparison.
 };
 
+// What comes before any work on the chip: the line found again, the supply and its question,
+// the chip in the socket. False, with the outcome saying why, when nothing may run.
+[[nodiscard]] bool ChipReady(Session& session, const OperationHooks& hooks,
+                             OperationOutcome& outcome);
+
 [[nodiscard]] OperationOutcome RunChipOperation(Session& session, Operation operation,
                                                 const OperationHooks& hooks);
 

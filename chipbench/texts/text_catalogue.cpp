@@ -15,8 +15,9 @@ using RowIndex = std::array<const TextRow*, kTextKeyCount>;
 const RowIndex& Rows() {
   static const RowIndex index = [] {
     RowIndex rows{};
-    for (std::span<const TextRow> table : {WindowTextRows(), MessageTextRows(), DialogTextRows(),
-                                           DetailTextRows(), EditingTextRows(), CheckTextRows()}) {
+    for (std::span<const TextRow> table :
+         {WindowTextRows(), MessageTextRows(), DialogTextRows(), DetailTextRows(),
+          EditingTextRows(), CheckTextRows(), LayoutTextRows()}) {
       for (const TextRow& row : table) rows[static_cast<std::size_t>(row.key)] = &row;
     }
     return rows;

@@ -24,5 +24,6 @@ struct TextRow {
 [[nodiscard]] std::span<const TextRow> DetailTextRows();
 [[nodiscard]] std::span<const TextRow> EditingTextRows();
 [[nodiscard]] std::span<const TextRow> CheckTextRows();
+[[nodiscard]] std::span<const TextRow> LayoutTextRows();
 
 }  // namespace chipbench
