@@ -15,7 +15,8 @@ namespace chipbench {
 inline constexpr std::uint32_t kKB = 1024;
 inline constexpr std::uint32_t kMB = 1024 * 1024;
 
-// The capacity text: "16 B", "64 KB", "16 MB".
+// The capacity text: "16 B", "64 KB", "16 MB"; a size that is no whole number of the larger
+// unit counts in the smaller one, "1536 KB".
 struct SizeLabel {
   std::array<char, 12> text{};
   std::uint8_t length = 0;
@@ -27,10 +28,10 @@ struct SizeLabel {
 [[nodiscard]] constexpr SizeLabel makeSizeLabel(std::uint32_t size) {
   std::uint32_t number = size;
   std::string_view unit = "B";
-  if (size >= kMB) {
+  if (size >= kMB && size % kMB == 0) {
     number = size / kMB;
     unit = "MB";
-  } else if (size >= kKB) {
+  } else if (size >= kKB && size % kKB == 0) {
     number = size / kKB;
     unit = "KB";
   }
@@ -49,11 +50,12 @@ struct SizeLabel {
   return label;
 }
 
-// EEPROMs carry 25, which no operation uses; flash scales the erase progress with its size.
+// EEPROMs carry 25, which no operation uses; flash scales the erase progress with its size, a
+// part of a MiB counting whole (a user's chip may have any size).
 [[nodiscard]] constexpr std::uint16_t eraseTicksFor(std::uint8_t type, std::uint32_t size) {
   if (!isFlashType(type)) return 25;
   if (size <= 512 * kKB) return 50;
-  return static_cast<std::uint16_t>(size / kMB * 100);
+  return static_cast<std::uint16_t>((std::uint64_t{size} + kMB - 1) / kMB * 100);
 }
 
 // The longest a flash chip's erase may take before the host gives up waiting for its "OK". The
@@ -81,13 +83,15 @@ struct ChipRecord {
   std::uint16_t eraseTicks = 0;
   std::uint8_t chipType = 0;                // its row in kChipTypes
   std::chrono::milliseconds eraseLimit{0};  // flash only
+  bool runsAt1V8 = false;                   // a 1.8 V chip, which the programmer's 3.3 V can damage
 };
 
 [[nodiscard]] constexpr ChipRecord chip(std::string_view name, std::uint32_t size,
                                         std::uint32_t jedecId, std::uint16_t shortId,
                                         std::uint8_t type) {
   return ChipRecord{name,    makeSizeLabel(size),       size, jedecId,
-                    shortId, eraseTicksFor(type, size), type, eraseLimitFor(type, size)};
+                    shortId, eraseTicksFor(type, size), type, eraseLimitFor(type, size),
+                    false};
 }
 
 struct ChipFamily {

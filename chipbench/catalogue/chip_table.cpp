@@ -286,7 +286,7 @@ constexpr ChipFamily kFamilies[kFamilyCount] = {
 
 }  // namespace
 
-std::span<const ChipFamily> catalogueFamilies() {
+std::span<const ChipFamily> builtInFamilies() {
   return kFamilies;
 }
 

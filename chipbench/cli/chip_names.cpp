@@ -2,26 +2,10 @@
 #include "chipbench/cli/chip_names.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace chipbench::cli {
 
 namespace {
-
-// Lower case, blanks cut at both ends and each run of them made one space: the form in which
-// names and queries are compared.
-std::string Comparable(std::string_view text) {
-  std::string plain;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      if (!plain.empty() && plain.back() != ' ') plain += ' ';
-    } else {
-      plain += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-  }
-  if (!plain.empty() && plain.back() == ' ') plain.pop_back();
-  return plain;
-}
 
 template <typename Predicate>
 std::vector<ChipLocation> ChipsWhere(Predicate matches) {
@@ -61,30 +45,30 @@ std::string FirstWord(const std::string& name) {
 }  // namespace
 
 bool IsAutomatic(std::string_view query) {
-  return Comparable(query) == "auto";
+  return comparableName(query) == "auto";
 }
 
 std::vector<ChipLocation> MatchChipName(std::string_view query) {
-  const std::string wanted = Comparable(query);
+  const std::string wanted = comparableName(query);
   if (wanted.empty()) return {};
-  auto found = ChipsWhere([&](const ChipRecord& r) { return Comparable(r.name) == wanted; });
+  auto found = ChipsWhere([&](const ChipRecord& r) { return comparableName(r.name) == wanted; });
   if (!found.empty()) return found;
   return ChipsWhere([&](const ChipRecord& r) {
-    const std::string name = Comparable(r.name);
+    const std::string name = comparableName(r.name);
     return name.substr(0, name.find(' ')) == wanted;
   });
 }
 
 std::vector<ChipLocation> SuggestChips(std::string_view query) {
   constexpr std::size_t kTwoEdits = 4;
-  const std::string wanted = Comparable(query);
+  const std::string wanted = comparableName(query);
   if (wanted.empty()) return {};
   const auto distance = [&](const ChipRecord& r) {
-    const std::string name = Comparable(r.name);
+    const std::string name = comparableName(r.name);
     return std::min(EditCost(wanted, name), EditCost(wanted, FirstWord(name)));
   };
   auto found = ChipsWhere([&](const ChipRecord& r) {
-    const std::string name = Comparable(r.name);
+    const std::string name = comparableName(r.name);
     const std::string word = FirstWord(name);
     return wanted.starts_with(word) || wanted.ends_with(word) ||
            name.find(wanted) != std::string::npos;
@@ -104,9 +88,10 @@ std::vector<ChipLocation> SuggestChips(std::string_view query) {
 }
 
 std::vector<ChipLocation> ChipsContaining(std::string_view text) {
-  const std::string wanted = Comparable(text);
-  return ChipsWhere(
-      [&](const ChipRecord& r) { return Comparable(r.name).find(wanted) != std::string::npos; });
+  const std::string wanted = comparableName(text);
+  return ChipsWhere([&](const ChipRecord& r) {
+    return comparableName(r.name).find(wanted) != std::string::npos;
+  });
 }
 
 }  // namespace chipbench::cli
