@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <tuple>
 
 namespace chipbench {
 namespace {
@@ -35,11 +36,9 @@ std::string_view LineText(std::string_view text, std::size_t begin, std::size_t 
 
 struct Parse {
   std::string_view text;
-  const std::vector<SettingsLine>* lines = nullptr;
   std::size_t position = 0;
-  std::size_t line = 0;  // lines handed to inih so far
-  std::string_view name;
-  std::optional<std::string> value;
+  int line = 0;  // lines handed to inih so far
+  const std::function<void(const SettingsAssignment&)>* take = nullptr;
 };
 
 char* NextLine(char* buffer, int size, void* stream) {
@@ -57,25 +56,21 @@ char* NextLine(char* buffer, int size, void* stream) {
 }
 
 int TakeValue(void* user, const char* section, const char* name, const char* value) {
-  auto* parse = static_cast<Parse*>(user);
-  // A key under a section is somebody else's.
-  if (*section != '\0' || parse->name != name) return 1;
-  const SettingsLine& line = (*parse->lines)[parse->line - 1];
-  if (line.kind == SettingsLineKind::Continuation && parse->value) {
-    *parse->value += '\n';
-    *parse->value += value;
-  } else {
-    parse->value = value;
-  }
+  const auto* parse = static_cast<const Parse*>(user);
+  (*parse->take)({section, name, value, parse->line});
   return 1;
 }
 
+}  // namespace
+
 // Debian's inih takes its line length at run time: each file is read with room for its whole
 // text as one line, so no line is ever cut into two.
-void ParseWholeLines(Parse& parse) {
+void ForEachSettingsValue(std::string_view text,
+                          const std::function<void(const SettingsAssignment&)>& take) {
+  if (text.size() > INT_MAX / 4) return;
   static std::mutex inihOptions;
   const std::lock_guard lock(inihOptions);
-  const int room = static_cast<int>(parse.text.size()) + 3;
+  const int room = static_cast<int>(text.size()) + 3;
   ini_use_stack = false;
   ini_allow_realloc = true;
   ini_max_line = room;
@@ -85,10 +80,9 @@ void ParseWholeLines(Parse& parse) {
   ini_allow_inline_comments = true;
   ini_stop_on_first_error = false;
   ini_allow_no_value = false;
+  Parse parse{text, 0, 0, &take};
   std::ignore = ini_parse_stream(NextLine, &parse, TakeValue, &parse);
 }
-
-}  // namespace
 
 std::vector<SettingsLine> SettingsLines(std::string_view text) {
   std::vector<SettingsLine> lines;
@@ -154,10 +148,17 @@ SettingsValue ReadSettingsValue(std::string_view text, std::string_view name) {
       break;
     }
   }
-  if (text.size() > INT_MAX / 4) return result;
-  Parse parse{text, &lines, 0, 0, name, {}};
-  ParseWholeLines(parse);
-  result.value = std::move(parse.value);
+  ForEachSettingsValue(text, [&](const SettingsAssignment& taken) {
+    // A key under a section is somebody else's.
+    if (!taken.section.empty() || taken.name != name) return;
+    const SettingsLine& line = lines[static_cast<std::size_t>(taken.line) - 1];
+    if (line.kind == SettingsLineKind::Continuation && result.value) {
+      *result.value += '\n';
+      *result.value += taken.value;
+    } else {
+      result.value = std::string(taken.value);
+    }
+  });
   return result;
 }
 

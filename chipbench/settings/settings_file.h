@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,19 @@ struct SettingsLine {
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 [[nodiscard]] std::vector<SettingsLine> SettingsLines(std::string_view text);
+
+// One value as inih takes it: its section, name and value, and the line (from 1) it stands on.
+// A continuation line comes as another value of the same name.
+struct SettingsAssignment {
+  std::string_view section;
+  std::string_view name;
+  std::string_view value;
+  int line = 0;
+};
+
+// Every value of the text, in order.
+void ForEachSettingsValue(std::string_view text,
+                          const std::function<void(const SettingsAssignment&)>& take);
 
 struct SettingsValue {
   // The value in force of a name before any section: its last assignment, with each
