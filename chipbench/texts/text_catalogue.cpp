@@ -17,7 +17,7 @@ const RowIndex& Rows() {
     RowIndex rows{};
     for (std::span<const TextRow> table :
          {WindowTextRows(), MessageTextRows(), DialogTextRows(), DetailTextRows(),
-          EditingTextRows(), CheckTextRows(), LayoutTextRows()}) {
+          EditingTextRows(), CheckTextRows(), LayoutTextRows(), UserChipTextRows()}) {
       for (const TextRow& row : table) rows[static_cast<std::size_t>(row.key)] = &row;
     }
     return rows;

@@ -25,5 +25,6 @@ struct TextRow {
 [[nodiscard]] std::span<const TextRow> EditingTextRows();
 [[nodiscard]] std::span<const TextRow> CheckTextRows();
 [[nodiscard]] std::span<const TextRow> LayoutTextRows();
+[[nodiscard]] std::span<const TextRow> UserChipTextRows();
 
 }  // namespace chipbench
