@@ -157,6 +157,15 @@ DetectOutcome RunDetect(Session& session, const OperationHooks& hooks) {
       return outcome;
     }
     outcome.found = ChipByShortId(session);
+    // The JEDEC ID's question is asked above; a chip found by its short ID may run at 1.8 V too.
+    if (outcome.found) {
+      if (const auto question = LowVoltageQuestion(*outcome.found);
+          question && !hooks.ask(*question)) {
+        outcome.found.reset();
+        outcome.refused = true;
+        return outcome;
+      }
+    }
   }
   if (outcome.found) {
     if (!session.selectChip(*outcome.found)) {

@@ -106,6 +106,12 @@ std::optional<ChipLocation> ChipByShortId(const Session& session) {
   return findByShortId(session.detectedId);
 }
 
+std::vector<ChipLocation> DetectMatches(const Session& session) {
+  const auto& jedec = session.detectedJedec;
+  std::vector<ChipLocation> matches = findAllByJedec(jedec[0], jedec[1], jedec[2]);
+  return matches.empty() ? findAllByShortId(session.detectedId) : matches;
+}
+
 std::optional<LinkError> ReadChip(Session& session, ProgressSink& progress) {
   ChipImage& image = session.buffers.buffer;
   // Not erased first: each page is touched once, as the read reaches it.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "chipbench/link/identity.h"
 #include "chipbench/link/progress_sink.h"
@@ -35,6 +36,9 @@ namespace chipbench {
 // The chip the IDs read name, if the catalogue knows it.
 [[nodiscard]] std::optional<ChipLocation> ChipByJedec(const Session& session);
 [[nodiscard]] std::optional<ChipLocation> ChipByShortId(const Session& session);
+// Every chip the last Detect's IDs match, the one they name first: by the JEDEC ID, or when
+// that matches none, by the short ID.
+[[nodiscard]] std::vector<ChipLocation> DetectMatches(const Session& session);
 
 // The whole chip into the buffer, which becomes the chip's size and has room for it (selecting
 // the chip made it); erased when the read fails.

@@ -51,11 +51,39 @@ std::string DetailLine(TextKey label, std::string_view value) {
 std::optional<Message> LowVoltageQuestion(std::uint32_t jedec) {
   const auto series = lowVoltageSeriesOf(jedec);
   // An ID that 3 V chips answer too proves nothing; the chip chosen says which it is.
-  if (!series || !series->sharedWith.empty()) return std::nullopt;
+  if (series && series->sharedWith.empty()) {
+    Message question = CatalogMessage(TextKey::MSG_CHIP_RUNS_AT_1V8);
+    question.details = DetailLine(TextKey::DETAIL_JEDEC_ID, JedecText(jedec)) +
+                       DetailLine(TextKey::DETAIL_SERIES, series->name) +
+                       DetailLine(TextKey::DETAIL_DATASHEET, series->datasheet);
+    return question;
+  }
+  if (jedec > 0xFFFFFF) return std::nullopt;
+  for (const ChipLocation& at :
+       findAllByJedec(static_cast<std::uint8_t>(jedec >> 16), static_cast<std::uint8_t>(jedec >> 8),
+                      static_cast<std::uint8_t>(jedec))) {
+    if (auto question = LowVoltageQuestion(at)) return question;
+  }
+  return std::nullopt;
+}
+
+std::optional<Message> LowVoltageQuestion(ChipLocation chip) {
+  const auto chips = familyChips(chip.family);
+  if (chip.position < 0 || static_cast<std::size_t>(chip.position) >= chips.size()) {
+    return std::nullopt;
+  }
+  const ChipRecord& record = chips[static_cast<std::size_t>(chip.position)];
+  if (!record.runsAt1V8) return std::nullopt;
   Message question = CatalogMessage(TextKey::MSG_CHIP_RUNS_AT_1V8);
-  question.details = DetailLine(TextKey::DETAIL_JEDEC_ID, JedecText(jedec)) +
-                     DetailLine(TextKey::DETAIL_SERIES, series->name) +
-                     DetailLine(TextKey::DETAIL_DATASHEET, series->datasheet);
+  if (record.jedecId != 0) {
+    question.details = DetailLine(TextKey::DETAIL_JEDEC_ID, JedecText(record.jedecId));
+  }
+  question.details += DetailLine(TextKey::DETAIL_CHIP_NAME, displayName(record));
+  const ChipSource source = chipSource(chip);
+  if (!source.file.empty()) {
+    question.details += DetailLine(TextKey::DETAIL_DESCRIBED_IN,
+                                   std::string(source.file) + ':' + std::to_string(source.line));
+  }
   return question;
 }
 
@@ -81,19 +109,15 @@ std::optional<LinkError> CheckSocketStep(Session& session, SocketCheck& check) {
 SocketVerdict ConfirmSocket(const Session& session, const SocketCheck& check,
                             const std::function<void(const Message&)>& tell,
                             const std::function<bool(const Message&)>& ask) {
-  switch (check.answer) {
-    case SocketAnswer::Unchecked:
-      return SocketVerdict::Go;
-    case SocketAnswer::Nothing:
-      tell(NoChipMessage(session));
-      return SocketVerdict::NoChip;
-    case SocketAnswer::Chosen:
-    case SocketAnswer::OtherChip:
-      break;
+  if (check.answer == SocketAnswer::Nothing) {
+    tell(NoChipMessage(session));
+    return SocketVerdict::NoChip;
   }
-  if (const auto question = LowVoltageQuestion(check.jedec); question && !ask(*question)) {
-    return SocketVerdict::Declined;
-  }
+  // The ID that answered, else the chip chosen, may be a 1.8 V chip's.
+  std::optional<Message> question;
+  if (check.answer != SocketAnswer::Unchecked) question = LowVoltageQuestion(check.jedec);
+  if (!question) question = LowVoltageQuestion({session.chip.family, session.chip.position});
+  if (question && !ask(*question)) return SocketVerdict::Declined;
   if (check.answer == SocketAnswer::OtherChip && !ask(OtherChipQuestion(session, check.jedec))) {
     return SocketVerdict::Declined;
   }
