@@ -23,8 +23,8 @@ struct ChangedRange {
 
 struct MergePlan {
   std::vector<ChangedRange> changes;  // in address order
-  // The GbE MAC address on the chip and in the merged image, when either holds one and they
-  // differ.
+  // The GbE MAC address on the chip and in the merged image, where each holds one; it changes
+  // when they differ, one of them holding none included.
   std::optional<MacAddress> macBefore;
   std::optional<MacAddress> macAfter;
   bool macChanges = false;
