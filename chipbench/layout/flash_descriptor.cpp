@@ -72,9 +72,9 @@ Version VersionOf(std::uint32_t flcomp) {
 }
 
 // A component's density code in bytes; none for a reserved code. 0xF in the 4-bit fields
-// marks a component that is not there.
-std::optional<std::uint64_t> ComponentSize(std::uint32_t code, Version version) {
-  if (version == Version::Two && code == 0xF) return 0;
+// marks a second component that is not there.
+std::optional<std::uint64_t> ComponentSize(std::uint32_t code, Version version, bool second) {
+  if (second && version == Version::Two && code == 0xF) return 0;
   if (code > 7) return std::nullopt;
   return std::uint64_t{512} * 1024 << code;
 }
@@ -84,11 +84,11 @@ std::optional<std::uint64_t> FlashSize(std::uint32_t flcomp, std::uint32_t flmap
   if (version == Version::Unknown) return std::nullopt;
   const int bits = version == Version::One ? 3 : 4;
   const std::uint32_t mask = (1U << bits) - 1;
-  const auto first = ComponentSize(flcomp & mask, version);
+  const auto first = ComponentSize(flcomp & mask, version, false);
   if (!first) return std::nullopt;
   const bool two = (flmap0 >> 8 & 3) != 0;  // NC: the number of components less one
   if (!two) return first;
-  const auto second = ComponentSize(flcomp >> bits & mask, version);
+  const auto second = ComponentSize(flcomp >> bits & mask, version, true);
   if (!second) return std::nullopt;
   return *first + *second;
 }

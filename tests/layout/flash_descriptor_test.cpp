@@ -71,6 +71,8 @@ const LayoutCase kLayoutCases[] = {
      512 * 1024},
     {"two components add up", {.readClock = 0, .densities = {4, 2}, .regions = {}}, {}, 10 * kMiB},
     {"two components in the 4-bit fields", {.densities = {6, 5}, .regions = {}}, {}, 48 * kMiB},
+    {"a second component marked unused", {.densities = {6, 0xF}, .regions = {}}, {}, 32 * kMiB},
+    {"the first component cannot be unused", {.densities = {0xF}, .regions = {}}, {}, std::nullopt},
     {"a reserved density leaves the size unknown",
      {.densities = {9}, .regions = {{1, 0x0, 0xFFFF}}},
      {{1, "bios", "BIOS", 0x0, 0xFFFF}},
