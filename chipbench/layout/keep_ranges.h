@@ -31,9 +31,30 @@ struct KeepList {
   bool rest = false;  // everything past the end of the file
 };
 
+// What is wrong with a keep list; the front ends put it in words.
+enum class KeepProblem : std::uint8_t {
+  Empty,          // nothing given, or an empty item
+  BadWord,        // neither a range nor a name
+  Reversed,       // FROM-TO with TO before FROM
+  ZeroSize,       // FROM+0
+  TooLarge,       // a number, or a range's end, past 4 GiB
+  PastEnd,        // a range past the chip's end
+  NoDescriptor,   // a region name, and the chip holds no descriptor
+  UnknownRegion,  // `other`: the names the descriptor does hold, comma-separated
+  RegionPastEnd,  // the region reaches past the chip's end
+  Overlap,        // `other`: the item it overlaps
+  FileFillsChip,  // rest, and the file is as long as the chip
+};
+
+struct KeepError {
+  KeepProblem problem = KeepProblem::Empty;
+  std::string item;  // the item as given
+  std::string other;
+};
+
 struct KeepListParse {
   std::optional<KeepList> list;
-  std::string error;  // when there is none: which word, and what is wrong with it
+  KeepError error;  // when there is none
 };
 
 // A comma-separated list. Numbers are hexadecimal with 0x, else decimal; a size takes K or M
@@ -46,8 +67,8 @@ struct KeptRange {
 };
 
 struct KeepResolve {
-  std::vector<KeptRange> kept;  // in address order
-  std::string error;            // when not empty, nothing is kept
+  std::vector<KeptRange> kept;     // in address order
+  std::optional<KeepError> error;  // when there is one, nothing is kept
 };
 
 // The list made ranges on a chip of `chipSize` bytes, its regions named by `chipLayout` (the

@@ -14,7 +14,7 @@
 
 namespace chipbench {
 
-struct ChangedRange {
+struct ChipChange {
   std::uint32_t from = 0;   // first byte that changes
   std::uint32_t to = 0;     // last byte that changes, inclusive
   std::uint64_t bytes = 0;  // how many bytes in between change
@@ -22,7 +22,7 @@ struct ChangedRange {
 };
 
 struct MergePlan {
-  std::vector<ChangedRange> changes;  // in address order
+  std::vector<ChipChange> changes;  // in address order
   // The GbE MAC address on the chip and in the merged image, where each holds one; it changes
   // when they differ, one of them holding none included.
   std::optional<MacAddress> macBefore;

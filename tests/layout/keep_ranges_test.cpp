@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,30 @@ struct Item {
   std::variant<AddressRange, std::string> what;
 };
 
+struct Problem {
+  KeepProblem problem;
+  std::string item;
+  std::string other = {};
+};
+
 struct ParseCase {
   const char* text;
   std::vector<Item> items;
   bool rest = false;
-  std::vector<std::string> error = {};  // what the error says; none when the list reads
+  std::optional<Problem> error = {};
 };
 
 AddressRange Range(std::uint32_t from, std::uint32_t to) {
   return {from, to};
 }
+
+void ExpectError(const KeepError& error, const Problem& expected) {
+  EXPECT_EQ(error.problem, expected.problem);
+  EXPECT_EQ(error.item, expected.item);
+  EXPECT_EQ(error.other, expected.other);
+}
+
+using enum KeepProblem;
 
 const ParseCase kParseCases[] = {
     {"0x7F0000-0x7FFFFF", {{"0x7F0000-0x7FFFFF", Range(0x7F0000, 0x7FFFFF)}}},
@@ -41,23 +56,23 @@ const ParseCase kParseCases[] = {
      true},
     {"10gbe0,bios2", {{"10gbe0", std::string("10gbe0")}, {"bios2", std::string("bios2")}}},
     {"REST", {}, true},
-    {"", {}, false, {"empty"}},
-    {" \t", {}, false, {"empty"}},
-    {"gbe,,me", {}, false, {"item 2", "empty"}},
-    {"gbe,", {}, false, {"item 2", "empty"}},
-    {"0x2000-0x1000", {}, false, {"\"0x2000-0x1000\"", "starts after it ends"}},
-    {"0x1000+0", {}, false, {"\"0x1000+0\"", "size is 0"}},
-    {"0xFFFFF000+8K", {}, false, {"\"0xFFFFF000+8K\"", "past 4 GiB"}},
-    {"0x100000000-0x100000001", {}, false, {"past 4 GiB"}},
-    {"0-99999999999999999999999999", {}, false, {"past 4 GiB"}},
-    {"0xZZ-0x100", {}, false, {"\"0xZZ-0x100\"", "\"0xZZ\" is no number"}},
-    {"4G+1", {}, false, {"\"4G\" is no number"}},
-    {"0x10+", {}, false, {"\"0x10+\"", "\"\" is no number"}},
-    {"0x-0x10", {}, false, {"\"0x\" is no number"}},
-    {"0x1000", {}, false, {"\"0x1000\"", "single address"}},
-    {"64K", {}, false, {"\"64K\"", "single address"}},
-    {"gbe!", {}, false, {"\"gbe!\"", "neither"}},
-    {"me,g_b", {}, false, {"\"g_b\"", "neither"}},
+    {"", {}, false, Problem{Empty, ""}},
+    {" \t", {}, false, Problem{Empty, ""}},
+    {"gbe,,me", {}, false, Problem{Empty, ""}},
+    {"gbe,", {}, false, Problem{Empty, ""}},
+    {"0x2000-0x1000", {}, false, Problem{Reversed, "0x2000-0x1000"}},
+    {"0x1000+0", {}, false, Problem{ZeroSize, "0x1000+0"}},
+    {"0xFFFFF000+8K", {}, false, Problem{TooLarge, "0xFFFFF000+8K"}},
+    {"0x100000000-0x100000001", {}, false, Problem{TooLarge, "0x100000000-0x100000001"}},
+    {"0-99999999999999999999999999", {}, false, Problem{TooLarge, "0-99999999999999999999999999"}},
+    {"0xZZ-0x100", {}, false, Problem{BadWord, "0xZZ-0x100"}},
+    {"4G+1", {}, false, Problem{BadWord, "4G+1"}},
+    {"0x10+", {}, false, Problem{BadWord, "0x10+"}},
+    {"0x-0x10", {}, false, Problem{BadWord, "0x-0x10"}},
+    {"0x1000", {}, false, Problem{BadWord, "0x1000"}},
+    {"64K", {}, false, Problem{BadWord, "64K"}},
+    {"gbe!", {}, false, Problem{BadWord, "gbe!"}},
+    {"me, g_b", {}, false, Problem{BadWord, "g_b"}},
 };
 
 void PrintTo(const ParseCase& c, std::ostream* out) {
@@ -69,14 +84,12 @@ class ParsesKeepList : public ::testing::TestWithParam<ParseCase> {};
 TEST_P(ParsesKeepList, ItemsOrError) {
   const ParseCase& c = GetParam();
   const KeepListParse parse = ParseKeepList(c.text);
-  if (!c.error.empty()) {
+  if (c.error) {
     EXPECT_FALSE(parse.list);
-    for (const std::string& part : c.error)
-      EXPECT_NE(parse.error.find(part), std::string::npos) << parse.error << " lacks " << part;
+    ExpectError(parse.error, *c.error);
     return;
   }
-  ASSERT_TRUE(parse.list) << parse.error;
-  EXPECT_TRUE(parse.error.empty());
+  ASSERT_TRUE(parse.list) << parse.error.item;
   EXPECT_EQ(parse.list->rest, c.rest);
   ASSERT_EQ(parse.list->items.size(), c.items.size());
   for (std::size_t i = 0; i < c.items.size(); ++i) {
@@ -102,19 +115,19 @@ struct ResolveCase {
   bool descriptor;
   std::uint32_t fileSize;
   std::vector<KeptRange> kept;
-  std::vector<std::string> error = {};
+  std::optional<Problem> error = {};
 };
 
 const ResolveCase kResolveCases[] = {
     {"0x7F000-0x7FFFF", true, kChip, {{{0x7F000, 0x7FFFF}, "0x7F000-0x7FFFF"}}},
-    {"0x7F000+8K", false, kChip, {}, {"\"0x7F000+8K\"", "past the end", "512 KiB", "0x7FFFF"}},
+    {"0x7F000+8K", false, kChip, {}, Problem{PastEnd, "0x7F000+8K"}},
     {"GbE", true, kChip, {{{0x1000, 0x2FFF}, "GbE"}}},
-    {"gbe", false, kChip, {}, {"\"gbe\"", "no flash descriptor", "address range"}},
-    {"me", true, kChip, {}, {"\"me\"", "descriptor, gbe, bios, pdr"}},
-    {"pdr", true, kChip, {}, {"\"pdr\"", "0x80000-0x8FFFF", "past the end"}},
-    {"0x3000-0x7FFF,bios", true, kChip, {}, {"\"0x3000-0x7FFF\" and \"bios\" overlap"}},
-    {"0x2000-0x3FFF,gbe", true, kChip, {}, {"\"gbe\" and \"0x2000-0x3FFF\" overlap"}},
-    {"gbe,GBE", true, kChip, {}, {"overlap"}},
+    {"gbe", false, kChip, {}, Problem{NoDescriptor, "gbe"}},
+    {"me", true, kChip, {}, Problem{UnknownRegion, "me", "descriptor, gbe, bios, pdr"}},
+    {"pdr", true, kChip, {}, Problem{RegionPastEnd, "pdr"}},
+    {"0x3000-0x7FFF,bios", true, kChip, {}, Problem{Overlap, "0x3000-0x7FFF", "bios"}},
+    {"0x2000-0x3FFF,gbe", true, kChip, {}, Problem{Overlap, "gbe", "0x2000-0x3FFF"}},
+    {"gbe,GBE", true, kChip, {}, Problem{Overlap, "gbe", "GBE"}},
     {"rest,0x10000+4K,gbe",
      true,
      0x40000,
@@ -123,8 +136,8 @@ const ResolveCase kResolveCases[] = {
      true,
      kChip,
      {{{0x1000, 0x2FFF}, "gbe"}, {{0x3000, 0x3FFF}, "0x3000-0x3FFF"}}},
-    {"rest", false, kChip, {}, {"\"rest\"", "fills the chip", "512 KiB"}},
-    {"rest,0x7F000+4K", false, 0x40000, {}, {"\"rest\" and \"0x7F000+4K\" overlap"}},
+    {"rest", false, kChip, {}, Problem{FileFillsChip, "rest"}},
+    {"rest,0x7F000+4K", false, 0x40000, {}, Problem{Overlap, "rest", "0x7F000+4K"}},
 };
 
 void PrintTo(const ResolveCase& c, std::ostream* out) {
@@ -136,16 +149,16 @@ class ResolvesKeepList : public ::testing::TestWithParam<ResolveCase> {};
 TEST_P(ResolvesKeepList, RangesOrError) {
   const ResolveCase& c = GetParam();
   const KeepListParse parse = ParseKeepList(c.text);
-  ASSERT_TRUE(parse.list) << parse.error;
+  ASSERT_TRUE(parse.list) << parse.error.item;
   const KeepResolve resolve =
       ResolveKeepList(*parse.list, c.descriptor ? ChipLayout() : FlashLayout{}, kChip, c.fileSize);
-  if (!c.error.empty()) {
+  if (c.error) {
     EXPECT_TRUE(resolve.kept.empty());
-    for (const std::string& part : c.error)
-      EXPECT_NE(resolve.error.find(part), std::string::npos) << resolve.error << " lacks " << part;
+    ASSERT_TRUE(resolve.error);
+    ExpectError(*resolve.error, *c.error);
     return;
   }
-  EXPECT_TRUE(resolve.error.empty()) << resolve.error;
+  EXPECT_FALSE(resolve.error) << resolve.error->item;
   ASSERT_EQ(resolve.kept.size(), c.kept.size());
   for (std::size_t i = 0; i < c.kept.size(); ++i) {
     EXPECT_EQ(resolve.kept[i].range, c.kept[i].range) << i;

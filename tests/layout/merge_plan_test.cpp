@@ -37,7 +37,7 @@ struct MergeCase {
   const char* what;
   void (*edit)(std::vector<std::uint8_t>& file);
   const char* keep;  // none: nothing kept
-  std::vector<ChangedRange> changes;
+  std::vector<ChipChange> changes;
   std::optional<MacAddress> macAfter;
 };
 
@@ -108,9 +108,9 @@ TEST_P(MergesKeeping, ChangesByRegion) {
   std::vector<KeptRange> kept;
   if (c.keep != nullptr) {
     const KeepListParse parse = ParseKeepList(c.keep);
-    ASSERT_TRUE(parse.list) << parse.error;
+    ASSERT_TRUE(parse.list) << parse.error.item;
     const KeepResolve resolve = ResolveKeepList(*parse.list, ReadFlashLayout(chip), kChip, kChip);
-    ASSERT_TRUE(resolve.error.empty()) << resolve.error;
+    ASSERT_FALSE(resolve.error);
     kept = resolve.kept;
   }
 
