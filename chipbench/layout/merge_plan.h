@@ -23,8 +23,8 @@ struct ChipChange {
 
 struct MergePlan {
   std::vector<ChipChange> changes;  // in address order
-  // The GbE MAC address on the chip and in the merged image, where each holds one; it changes
-  // when they differ, one of them holding none included.
+  // The GbE MAC address on the chip and in the merged image, when either holds one and they
+  // differ.
   std::optional<MacAddress> macBefore;
   std::optional<MacAddress> macAfter;
   bool macChanges = false;
