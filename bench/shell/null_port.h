@@ -32,6 +32,8 @@ class NullPort final : public UiPort {
   std::optional<std::string> askFileName(const FileDialogRequest&) override { return {}; }
   void runFillDialog(FillDialog&) override {}
   void runAboutDialog(const AboutTexts&) override {}
+  void runLayoutDialog(const LayoutTexts&) override {}
+  bool runKeepDialog(KeepDialog&) override { return false; }
   void runGoToDialog(GoToDialog&) override {}
   void runFindDialog(FindDialog&) override {}
   void runRecentReadsDialog(RecentReadsDialog&) override {}

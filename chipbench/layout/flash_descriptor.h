@@ -38,7 +38,7 @@ struct FlashLayout {
 };
 
 // Never reads past the image: a descriptor whose sections lie outside it is reported as found
-// with what could be read.
+// with what could be read. A region reaching past the image's end is still listed.
 [[nodiscard]] FlashLayout ReadFlashLayout(std::span<const std::uint8_t> image);
 
 // "00:1E:06:45:3A:B2".

@@ -15,7 +15,7 @@
 namespace chipbench {
 
 struct CapsuleHeader {
-  std::string kind;  // "UEFI capsule", "AMI Aptio capsule", "U-Boot uImage", ...
+  std::string kind;  // "UEFI capsule", "AMI Aptio capsule (ASUS .CAP)", "U-Boot uImage", ...
   // Where the whole-flash image starts inside the file; none for an update image that holds no
   // whole-flash image at all (a router's firmware image).
   std::optional<std::uint32_t> imageOffset;

@@ -146,7 +146,7 @@ constexpr TextRow kRows[] = {
      BoxKind::None,
      {"... i %1 więcej", "... und %1 weitere", "... and %1 more", "... i još %1"}},
     {TextKey::MSG_KEEP_RESTORE,
-     BoxKind::None,
+     BoxKind::Warning,
      {"Pierwszy odczyt układu zachowano w %1: zapisz go z powrotem, aby przywrócić układ.",
       "Das erste Lesen des Speichers ist in %1 behalten: schreibe es zurück, um ihn "
       "wiederherzustellen.",

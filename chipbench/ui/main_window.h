@@ -73,6 +73,8 @@ class MainWindow final : public QMainWindow, public UiPort {
   std::optional<std::string> askFileName(const FileDialogRequest& request) override;
   void runFillDialog(FillDialog& dialog) override;
   void runAboutDialog(const AboutTexts& texts) override;
+  void runLayoutDialog(const LayoutTexts& texts) override;
+  bool runKeepDialog(KeepDialog& dialog) override;
   void runGoToDialog(GoToDialog& dialog) override;
   void runFindDialog(FindDialog& dialog) override;
   void runRecentReadsDialog(RecentReadsDialog& dialog) override;

@@ -22,6 +22,8 @@
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
 #include "chipbench/ui/hex_view_widget.h"
+#include "chipbench/ui/keep_dialog_widget.h"
+#include "chipbench/ui/layout_dialog_widget.h"
 #include "chipbench/ui/main_window.h"
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
@@ -242,6 +244,16 @@ void MainWindow::runFillDialog(FillDialog& dialog) {
 void MainWindow::runAboutDialog(const AboutTexts& texts) {
   AboutDialogWidget widget(texts, this);
   widget.exec();
+}
+
+void MainWindow::runLayoutDialog(const LayoutTexts& texts) {
+  LayoutDialogWidget widget(texts, this);
+  widget.exec();
+}
+
+bool MainWindow::runKeepDialog(KeepDialog& dialog) {
+  KeepDialogWidget widget(dialog, this);
+  return widget.exec() == QDialog::Accepted;
 }
 
 // The progress dialog's first painting loads its fonts, glyphs and style, longer than a frame:

@@ -14,6 +14,7 @@
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/commands/find_dialog.h"
 #include "chipbench/shell/commands/goto_dialog.h"
+#include "chipbench/shell/commands/keeping_write_command.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "chipbench/shell/operations/operation_runner.h"
 #include "chipbench/shell/operations/ui_gate.h"
@@ -59,6 +60,9 @@ class RecordingPort : public UiPort {
   std::vector<Message> messages;
   std::vector<FileDialogRequest> fileDialogs;
   std::vector<AboutTexts> aboutBoxes;
+  std::vector<LayoutTexts> layoutDialogs;
+  std::vector<KeepDialogTexts> keepDialogs;
+  std::vector<bool> keepRestOffered;
   std::vector<FillDialogTexts> fillDialogs;
   std::vector<FillFields> fillInitialFields;
   std::vector<GoToDialogTexts> goToDialogs;
@@ -80,6 +84,8 @@ class RecordingPort : public UiPort {
   std::deque<std::string> goToEntries;
   std::deque<FindFields> findEntries;
   std::deque<std::size_t> recentReadsChoices;
+  // The Program, keeping... dialog's fields before each OK (cancel when it runs out).
+  std::deque<std::pair<std::string, bool>> keepEntries;
   // The rows whose Copy is clicked once the Checksums dialog's values are in.
   std::deque<std::size_t> checksumsCopies;
 
@@ -170,6 +176,17 @@ class RecordingPort : public UiPort {
     }
   }
   void runAboutDialog(const AboutTexts& about) override { aboutBoxes.push_back(about); }
+  void runLayoutDialog(const LayoutTexts& texts) override { layoutDialogs.push_back(texts); }
+  bool runKeepDialog(KeepDialog& dialog) override {
+    keepDialogs.push_back(dialog.texts());
+    keepRestOffered.push_back(dialog.restOffered());
+    while (!keepEntries.empty()) {
+      const auto [ranges, rest] = keepEntries.front();
+      keepEntries.pop_front();
+      if (dialog.accept(ranges, rest)) return true;
+    }
+    return false;
+  }
   void runGoToDialog(GoToDialog& dialog) override {
     goToDialogs.push_back(dialog.texts());
     goToInitialAddresses.push_back(dialog.initialAddress());

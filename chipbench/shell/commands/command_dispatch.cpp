@@ -15,7 +15,9 @@
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/commands/find_dialog.h"
 #include "chipbench/shell/commands/goto_dialog.h"
+#include "chipbench/shell/commands/keeping_write_command.h"
 #include "chipbench/shell/commands/kept_reads.h"
+#include "chipbench/shell/commands/layout_dialog.h"
 #include "chipbench/shell/hexview/buffer_changes.h"
 #include "chipbench/shell/window/window_texts.h"
 #include "chipbench/texts/composite_messages.h"
@@ -73,6 +75,8 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
       return ChipCommand(state, ui, OperationKind::OpRead);
     case CommandId::Program:
       return ChipCommand(state, ui, OperationKind::OpProgram);
+    case CommandId::ProgramKeeping:
+      return ProgramKeepingCommand(state, ui);
     case CommandId::Verify:
       return ChipCommand(state, ui, OperationKind::OpVerify);
     case CommandId::Erase:
@@ -111,6 +115,8 @@ void OnCommand(AppState& state, UiPort& ui, CommandId command) {
       return RecentReadsCommand(state, ui);
     case CommandId::Checksums:
       return ChecksumsCommand(state, ui);
+    case CommandId::Layout:
+      return LayoutCommand(state, ui);
     case CommandId::KeepReads:
       return ToggleKeepReadsCommand(state, ui);
     case CommandId::CheckReads:

@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/commands/device_commands.h"
 
+#include <algorithm>
+#include <span>
 #include <tuple>
 
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/chip_steps.h"
+#include "chipbench/session/image_warnings.h"
 #include "chipbench/session/socket_check.h"
 #include "chipbench/settings/read_passes_setting.h"
 #include "chipbench/shell/commands/compare_commands.h"
 #include "chipbench/shell/commands/kept_reads.h"
+#include "chipbench/shell/commands/layout_dialog.h"
 #include "chipbench/shell/hexview/edit_enabling.h"
 #include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/operations/operation_runner.h"
@@ -54,13 +58,31 @@ bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt) {
   return false;
 }
 
-void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
+bool ChipMayBeWorkedOn(AppState& state, UiPort& ui) {
   bool fiveVolt = false;
-  if (!SupplyIsFiveVolt(state, ui, fiveVolt)) return;
+  if (!SupplyIsFiveVolt(state, ui, fiveVolt)) return false;
   if (const auto question = VoltageQuestion(fiveVolt, state.session.chip.chipType)) {
-    if (!Confirmed(ui, *question)) return;
+    if (!Confirmed(ui, *question)) return false;
   }
-  if (!ChosenChipAnswers(state, ui)) return;
+  return ChosenChipAnswers(state, ui);
+}
+
+bool ImageMayBeWritten(AppState& state, UiPort& ui) {
+  const std::uint32_t size = state.session.chip.chipSize;
+  const std::span<const std::uint8_t> image{state.session.buffers.buffer.data(),
+                                            std::min(state.edit.fileLength.value_or(size), size)};
+  if (const auto question = ImageChecksQuestion(image, size);
+      question && ui.showMessage(*question) != Answer::Yes) {
+    return false;
+  }
+  if (!state.edit.boardGbe) return true;
+  const auto question = GbeChangeQuestion(*state.edit.boardGbe, {image.data(), size});
+  return !question || ui.showMessage(*question) == Answer::Yes;
+}
+
+void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
+  if (kind == OperationKind::OpProgram && !ImageMayBeWritten(state, ui)) return;
+  if (!ChipMayBeWorkedOn(state, ui)) return;
   if (kind == OperationKind::OpErase && !Confirmed(ui, TextKey::MSG_ERASE_CONFIRM)) return;
   // A read-back overwrites the chip's image the marks of the last one point into.
   if (kind != OperationKind::OpRead && kind != OperationKind::OpErase) {
@@ -72,9 +94,16 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
   // Here rather than in the runner: the marks' and the kept copy's words are the commands' (the
   // runner stands below them).
   if (!state.session.comparison.same()) MarkReadBackDifferences(state, ui, state.opKind);
+  // The board now holds what was written.
+  if (kind == OperationKind::OpProgram && state.opKind == OperationKind::OpNone) {
+    state.edit.boardGbe = GbeOf(state.session.buffers.buffer.bytes());
+  }
   if (kind == OperationKind::OpRead && state.opKind == OperationKind::OpNone) {
     state.edit.unsavedChanges = false;  // the chip holds what the buffer does
+    state.edit.fileLength.reset();
+    state.edit.boardGbe = GbeOf(state.session.buffers.buffer.bytes());
     ReportKeptRead(state, ui);
+    ShowLayoutStatus(state, ui);
     ReportReadFindings(state, ui);
   }
 }

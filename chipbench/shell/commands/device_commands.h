@@ -13,6 +13,15 @@ namespace chipbench {
 // the operation. A failed supply query ends the command with "Programmer does not respond.".
 void ChipCommand(AppState& state, UiPort& ui, OperationKind kind);
 
+// What comes before any work on the chip: the supply and its question, then the chip in the
+// socket against the chip chosen. False when the command is to end here.
+[[nodiscard]] bool ChipMayBeWorkedOn(AppState& state, UiPort& ui);
+
+// The image Load is about to write: what it looks like (erased, a capsule, a descriptor for
+// another chip) and whether it replaces the board's own GbE region. False when the user says
+// not to write it.
+[[nodiscard]] bool ImageMayBeWritten(AppState& state, UiPort& ui);
+
 // Finds the programmer's line again first if the exchange before ended early, then asks the
 // programmer for its supply setting; says that it does not respond if it does not.
 [[nodiscard]] bool SupplyIsFiveVolt(AppState& state, UiPort& ui, bool& fiveVolt);

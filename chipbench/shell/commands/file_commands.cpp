@@ -7,9 +7,11 @@
 #include <tuple>
 
 #include "chipbench/buffer/binary_file.h"
-#include "chipbench/shell/commands/image_files.h"
-#include "chipbench/shell/hexview/hex_view.h"
+#include "chipbench/session/image_warnings.h"
 #include "chipbench/settings/config_file.h"
+#include "chipbench/shell/commands/image_files.h"
+#include "chipbench/shell/commands/layout_dialog.h"
+#include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/message.h"
 
@@ -18,7 +20,13 @@ namespace chipbench {
 namespace {
 
 void Load(AppState& state, UiPort& ui, std::string_view path) {
+  // A board's own GbE region in the image about to be replaced, for Load to ask about.
+  std::optional<BoardGbe> replaced;
+  if (state.session.chip.shown()) {
+    replaced = GbeOf({state.session.buffers.buffer.data(), state.session.chip.chipSize});
+  }
   if (!LoadImageIntoBuffer(state, ui, path)) return;
+  if (replaced) state.edit.boardGbe = std::move(replaced);
   state.view.shownCrc.reset();
   state.edit.unsavedChanges = false;
   ui.setText(ControlId::FilePath, PathLabelText(path));
@@ -27,6 +35,7 @@ void Load(AppState& state, UiPort& ui, std::string_view path) {
     ShowStatusMessage(state, ui, TextKey::STATUS_CHIP_NEEDED,
                       [] { return std::string(CatalogText(TextKey::STATUS_CHIP_NEEDED)); });
   }
+  ShowLayoutStatus(state, ui);
 }
 
 void ResetViewIfChipSelected(AppState& state, UiPort& ui) {

@@ -62,9 +62,11 @@ bool LoadImageIntoBuffer(AppState& state, UiPort& ui, std::string_view path) {
   if (FormatForPath(file) == ImageFormat::Binary) {
     ChipImage loaded;
     const LoadResult result = LoadBinaryFile(file, maxChipSize(), loaded);
+    const std::uint32_t length = loaded.size();
     const bool replaced =
         result == LoadResult::Loaded && ReplaceWholeBuffer(state, ui, std::move(loaded));
     ShowOpenMessages(ui, result);
+    if (replaced) state.edit.fileLength = length;
     return replaced;
   }
   const auto data = ReadImageFile(state, ui, path);
@@ -74,7 +76,9 @@ bool LoadImageIntoBuffer(AppState& state, UiPort& ui, std::string_view path) {
     ShowOpenMessages(ui, LoadResult::NoMemory);
     return false;
   }
-  return ReplaceWholeBuffer(state, ui, std::move(*loaded));
+  if (!ReplaceWholeBuffer(state, ui, std::move(*loaded))) return false;
+  state.edit.fileLength = static_cast<std::uint32_t>(data->size());
+  return true;
 }
 
 bool SaveImageFromBuffer(AppState& state, std::string_view path) {

@@ -14,6 +14,7 @@ void UpdateEditCommands(const AppState& state, UiPort& ui) {
   ui.enableCommand(CommandId::GoTo, chip);
   // Its worker reads the buffer, which a Detect's end replaces.
   ui.enableCommand(CommandId::Checksums, chip && !state.detecting);
+  ui.enableCommand(CommandId::Layout, chip);
   ui.enableCommand(CommandId::Find, chip);
   ui.enableCommand(CommandId::FindNext, chip && edit.lastPattern.has_value());
   ui.enableCommand(CommandId::FindPrevious, chip && edit.lastPattern.has_value());

@@ -68,6 +68,8 @@ enum class CommandId : std::uint16_t {
   FindProgrammer = 1092,
   CheckReads = 1093,
   Checksums = 1094,
+  Layout = 1095,
+  ProgramKeeping = 1096,
 };
 
 // The five menu popups, by position, with their items: each a command and its text, and
@@ -87,6 +89,7 @@ inline constexpr MenuItem kFileItems[] = {
     {CommandId::Open, TextKey::MENU_OPEN},
     {CommandId::SaveAs, TextKey::MENU_SAVE_AS},
     {CommandId::Checksums, TextKey::MENU_CHECKSUMS},
+    {CommandId::Layout, TextKey::MENU_LAYOUT},
     {CommandId::RecentReads, TextKey::MENU_RECENT_READS, true},
     {CommandId::KeepReads, TextKey::MENU_KEEP_READS},
     {CommandId::Exit, TextKey::MENU_EXIT, true}};
@@ -110,6 +113,7 @@ inline constexpr MenuItem kChipItems[] = {
     {CommandId::Blank, TextKey::MENU_BLANK},
     {CommandId::Read, TextKey::MENU_READ},
     {CommandId::Program, TextKey::MENU_PROGRAM},
+    {CommandId::ProgramKeeping, TextKey::MENU_PROGRAM_KEEPING},
     {CommandId::Verify, TextKey::MENU_VERIFY},
     {CommandId::Erase, TextKey::MENU_ERASE},
     {CommandId::CheckReads, TextKey::MENU_CHECK_READS, true},

@@ -25,6 +25,7 @@ class ChecksumsDialog;
 class FillDialog;
 class FindDialog;
 class GoToDialog;
+class KeepDialog;
 class ProgressDialog;
 class RecentReadsDialog;
 
@@ -64,6 +65,15 @@ struct AboutTexts {
   std::string text;
   std::string notice;
   std::string button;
+};
+
+// The Layout dialog: the buffer's flash descriptor as a table, and what it tells besides.
+struct LayoutTexts {
+  std::string caption;
+  std::array<std::string, 4> header;  // region, from, to, size
+  std::vector<std::array<std::string, 4>> rows;
+  std::vector<std::string> notes;  // no descriptor; or the flash size, the MAC, the warnings
+  std::string close;
 };
 
 class UiPort {
@@ -112,6 +122,9 @@ class UiPort {
   virtual std::optional<std::string> askFileName(const FileDialogRequest& request) = 0;
   virtual void runFillDialog(FillDialog& dialog) = 0;
   virtual void runAboutDialog(const AboutTexts& texts) = 0;
+  virtual void runLayoutDialog(const LayoutTexts& texts) = 0;
+  // True when the dialog closed with OK (KeepDialog::accept took its fields).
+  virtual bool runKeepDialog(KeepDialog& dialog) = 0;
   virtual void runGoToDialog(GoToDialog& dialog) = 0;
   virtual void runFindDialog(FindDialog& dialog) = 0;
   virtual void runRecentReadsDialog(RecentReadsDialog& dialog) = 0;

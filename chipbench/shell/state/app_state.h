@@ -20,6 +20,7 @@
 #include "chipbench/buffer/hex_rows.h"
 #include "chipbench/buffer/image_comparison.h"
 #include "chipbench/buffer/read_archive.h"
+#include "chipbench/session/image_warnings.h"
 #include "chipbench/session/session.h"
 #include "chipbench/shell/state/workers.h"
 #include "chipbench/texts/text_catalogue.h"
@@ -97,6 +98,12 @@ struct EditState {
   bool keepReads = true;               // a copy of every successful Read goes to the kept reads
   std::optional<KeepResult> keptRead;  // what the last Read's worker kept, until it is told
   std::string lastFolder;              // of Open and Save as, remembered across runs
+  // How many bytes the file last opened held: past them the buffer is padding. None once a
+  // Read or a Detect has replaced the image.
+  std::optional<std::uint32_t> fileLength;
+  // The GbE region of the board's own data: from this run's last Read of a chip, or from a
+  // buffer an Open replaced. A Load that would change it asks first.
+  std::optional<BoardGbe> boardGbe;
 };
 
 // The status bar's message: what it says and the words for it in the current language.

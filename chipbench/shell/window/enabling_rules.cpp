@@ -9,8 +9,9 @@ namespace chipbench {
 
 namespace {
 
-constexpr std::array kDeviceCommands{CommandId::Blank, CommandId::Read, CommandId::Program,
-                                     CommandId::Verify, CommandId::Erase};
+constexpr std::array kDeviceCommands{CommandId::Blank,   CommandId::Read,
+                                     CommandId::Program, CommandId::ProgramKeeping,
+                                     CommandId::Verify,  CommandId::Erase};
 constexpr std::array kBufferCommands{CommandId::SaveAs, CommandId::Fill, CommandId::Swap};
 
 }  // namespace

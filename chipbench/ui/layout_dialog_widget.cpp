@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chipbench/ui/layout_dialog_widget.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace chipbench::ui {
+
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+LayoutDialogWidget::LayoutDialogWidget(const LayoutTexts& texts, QWidget* parent)
+    : ModalDialog(parent) {
+  setWindowTitle(Text(texts.caption));
+  auto* fields = new QVBoxLayout;
+  if (!texts.rows.empty()) {
+    table_ = new QTableWidget(static_cast<int>(texts.rows.size()), 4, this);
+    table_->setAccessibleName(Text(texts.caption));
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->verticalHeader()->hide();
+    QStringList header;
+    for (const std::string& column : texts.header) header << Text(column);
+    table_->setHorizontalHeaderLabels(header);
+    for (int row = 0; row < static_cast<int>(texts.rows.size()); ++row) {
+      for (int column = 0; column < 4; ++column) {
+        auto* item = new QTableWidgetItem(Text(texts.rows[row][column]));
+        // Addresses and sizes line up at their right edge.
+        if (column > 0) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table_->setItem(row, column, item);
+      }
+    }
+    table_->resizeColumnsToContents();
+    table_->horizontalHeader()->setStretchLastSection(true);
+    // Every row in sight: a descriptor has at most sixteen.
+    int height = table_->horizontalHeader()->height() + 2 * table_->frameWidth();
+    for (int row = 0; row < table_->rowCount(); ++row) height += table_->rowHeight(row);
+    table_->setMinimumHeight(height);
+    int width = 2 * table_->frameWidth();
+    for (int column = 0; column < 4; ++column) width += table_->columnWidth(column);
+    table_->setMinimumWidth(width + 24);
+    fields->addWidget(table_);
+  }
+  for (const std::string& note : texts.notes) {
+    auto* label = new QLabel(Text(note), this);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fields->addWidget(label);
+  }
+  // Nothing to cancel: the one button closes.
+  auto* close = new QPushButton(Text(texts.close), this);
+  close->setDefault(true);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(close);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(fields, 1);
+  layout->addSpacing(12);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+}  // namespace chipbench::ui
