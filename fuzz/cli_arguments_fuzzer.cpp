@@ -33,8 +33,9 @@ using chipbench::cli::Command;
 constexpr std::array<std::string_view, 7> kPlainOptions = {"--yes", "-y",        "--json", "--help",
                                                            "-h",    "--version", "--"};
 constexpr std::array<const char*, 4> kLocales = {"pl_PL.UTF-8", "de_DE.UTF-8", "C", "hr_HR.UTF-8"};
-constexpr std::array<std::string_view, 10> kCommandWords = {
-    "help", "list", "detect", "read", "write", "verify", "blank", "erase", "version", "doctor"};
+constexpr std::array<std::string_view, 13> kCommandWords = {
+    "help",  "list",    "detect", "read",     "write",  "verify", "blank",
+    "erase", "version", "doctor", "checksum", "layout", "chips"};
 
 std::vector<std::string> Words(std::string_view input) {
   std::vector<std::string> words;
@@ -151,8 +152,16 @@ void CheckRun(const std::vector<std::string>& words, const char* locale) {
   std::ostringstream err;
   std::istringstream in;
   const chipbench::cli::Console console{out, err, in, false, false};
+  // The chips files, read by every command that looks a chip up and written by chips add, are
+  // the private folder's.
+  static const std::string folder = fuzz::PrivateTempDir().string();
   const int code = chipbench::cli::RunCli(words, console, [locale](const char* name) {
-    return std::string_view(name) == "LANG" ? locale : nullptr;
+    const std::string_view variable(name);
+    if (variable == "LANG") return locale;
+    if (variable == "XDG_CONFIG_HOME" || variable == "CHIPBENCH_SYSTEM_CONFIG_DIR") {
+      return folder.c_str();
+    }
+    return static_cast<const char*>(nullptr);
   });
   fuzz::Require(code >= 0 && code <= 5, "the exit code is a documented one");
   if (!json) return;

@@ -28,7 +28,25 @@ constexpr std::array kCommands{
     CommandShape{"doctor", Command::Doctor, 0, 0},
     CommandShape{"checksum", Command::Checksum, 1, 1},
     CommandShape{"layout", Command::Layout, 1, 1},
+    CommandShape{"chips", Command::Chips, 1, 2},
 };
+
+// The options of chips add, each the setting of a chips file it gives.
+constexpr std::array kChipSettingOptions{
+    std::pair<std::string_view, std::string_view>{"--like", "like"},
+    std::pair<std::string_view, std::string_view>{"--jedec", "jedec"},
+    std::pair<std::string_view, std::string_view>{"--short-id", "short-id"},
+    std::pair<std::string_view, std::string_view>{"--size", "size"},
+    std::pair<std::string_view, std::string_view>{"--voltage", "voltage"},
+    std::pair<std::string_view, std::string_view>{"--family", "family"},
+};
+
+std::optional<std::string_view> ChipSettingOf(std::string_view option) {
+  for (const auto& [name, setting] : kChipSettingOptions) {
+    if (name == option) return setting;
+  }
+  return std::nullopt;
+}
 
 std::optional<ImageFormat> FormatNamed(std::string_view name) {
   if (name == "bin") return ImageFormat::Binary;
@@ -46,6 +64,12 @@ const CommandShape* ShapeOf(std::string_view word) {
     if (shape.word == word) return &shape;
   }
   return nullptr;
+}
+
+// "chips add NAME", "chips check" and "chips check FILE".
+bool ChipsActionFits(const std::vector<std::string>& operands) {
+  if (operands.size() < 2) return false;
+  return (operands[1] == "add" && operands.size() == 3) || operands[1] == "check";
 }
 
 }  // namespace
@@ -125,6 +149,13 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
       } else {
         arguments.socket = static_cast<char>((*socket)[0] & ~0x20);
       }
+    } else if (const auto setting = ChipSettingOf(name)) {
+      const auto given = takeValue();
+      if (!given) {
+        fail(name + " takes a value");
+      } else {
+        arguments.chipSettings.emplace_back(*setting, *given);
+      }
     } else if (name == "--format") {
       const auto format = takeValue();
       arguments.format = format ? FormatNamed(*format) : std::nullopt;
@@ -158,6 +189,11 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
       error = "--passes is for read";
     } else if (keepGiven && shape->command != Command::Write) {
       error = "--keep and --keep-rest are for write";
+    } else if (shape->command == Command::Chips && !ChipsActionFits(operands)) {
+      error = "chips takes add NAME or check [FILE]";
+    } else if (!arguments.chipSettings.empty() &&
+               (shape->command != Command::Chips || operands[1] != "add")) {
+      error = "--like, --jedec, --short-id, --size, --voltage and --family are for chips add";
     }
   }
   if (!error.empty()) {
@@ -171,6 +207,10 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
     arguments.name = operands[0];
     if (shape->command == Command::Checksum || shape->command == Command::Layout) {
       arguments.file = operands[1];
+    } else if (shape->command == Command::Chips) {
+      arguments.action = operands[1];
+      if (operands.size() >= 3)
+        (arguments.action == "add" ? arguments.chip : arguments.file) = operands[2];
     } else {
       if (operands.size() >= 2 && !helpWord) arguments.chip = operands[1];
       if (operands.size() >= 3) arguments.file = operands[2];
@@ -197,6 +237,12 @@ Commands:
                        image FILE holds; uses no programmer
   layout FILE          the Intel flash descriptor FILE holds: its regions, the flash size it
                        claims and the GbE MAC address; uses no programmer
+  chips add NAME --like CHIP --size SIZE [--jedec ID] [--short-id ID] [--voltage V]
+                       [--family FAMILY]
+                       add a chip the catalogue does not know to your chips file, checked,
+                       every other line of the file kept; uses no programmer
+  chips check [FILE]   check a chips file (by default the machine's and yours) and print
+                       every problem (exit 2 when there is one); uses no programmer
   version              the programmer's firmware version
   doctor               every USB device of the ID list: where it is, its driver, access, and
                        whether it answers as the programmer (exit 0 when a usable one
@@ -206,7 +252,9 @@ Commands:
                        'chipbench-cli COMMAND --help'
 
 CHIP is a catalogue name or its first word, in any case (W25Q64, 24c02), or auto to detect
-the chip first; for a name that matches none the nearest names are suggested. A FILE shorter
+the chip first; for a name that matches none the nearest names are suggested. The catalogue
+holds the chips of /etc/chipbench/chips.conf and $XDG_CONFIG_HOME/chipbench/chips.conf too
+(yours wins by name), one section a chip; an entry that is refused is said on stderr. A FILE shorter
 than the chip is padded with 0xFF (unless --keep-rest keeps the chip's own bytes there); a
 longer one is refused.
 
@@ -228,6 +276,13 @@ Options:
   --format bin|ihex|srec
                        the file format (default: by extension: .hex/.ihex Intel HEX,
                        .srec/.s19 S-records, anything else binary)
+  --like CHIP          chips add: the catalogue chip whose type code, commands and family the
+                       new chip has
+  --size SIZE          chips add: bytes, or with K or M (8M)
+  --jedec ID           chips add: the JEDEC ID, six hex digits (EF6017), for flash
+  --short-id ID        chips add: the short ID, four hex digits, for flash
+  --voltage 1.8|3.3|5  chips add: the supply; a 1.8 V chip is asked about before any work
+  --family FAMILY      chips add: list it under another family (Flash W25...)
   --json               print one JSON object with the result on stdout; messages go to stderr
   --help, -h           this text; after a command, that command's help
   --version            the name and version of chipbench-cli
@@ -236,7 +291,8 @@ Exit codes:
   0  success
   1  the check failed: data different, chip not blank, verify after write failed, no chip
      detected or no chip answers in the socket
-  2  usage or file error, unknown or ambiguous chip name
+  2  usage or file error, unknown or ambiguous chip name, a chip whose chips file entry is
+     refused, a chips file with problems
   3  communication error (the E-code is printed)
   4  no programmer, or programmer firmware that cannot be used
   5  a question was refused (answered no, or not asked without a terminal), another chip or a

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "chipbench/buffer/image_formats.h"
 
@@ -22,6 +24,7 @@ enum class Command : std::uint8_t {
   Erase,
   Checksum,
   Layout,
+  Chips,
   Version,
   Doctor,
   ProgramVersion  // --version: this program's own
@@ -29,10 +32,11 @@ enum class Command : std::uint8_t {
 
 struct Arguments {
   Command command = Command::Help;
-  std::string name;   // the command word as given
-  std::string chip;   // CHIP, or the TEXT of list
-  std::string file;   // of read, write, verify, checksum and layout
-  std::string topic;  // the command whose help is asked for; empty for the whole program's
+  std::string name;    // the command word as given
+  std::string chip;    // CHIP, the TEXT of list, or the NAME of chips add
+  std::string file;    // of read, write, verify, checksum, layout and chips check
+  std::string action;  // of chips: add or check
+  std::string topic;   // the command whose help is asked for; empty for the whole program's
   char socket = 'A';
   bool yes = false;
   bool json = false;
@@ -42,6 +46,9 @@ struct Arguments {
   std::string keep;                   // write: what to keep of the chip, as --keep gave it
   bool keepRest = false;              // write: keep what lies past the file's end
   std::optional<ImageFormat> format;  // --format; else by the file's extension
+  // chips add: --like, --jedec, --short-id, --size, --voltage and --family as given, each as
+  // its setting in a chips file ("short-id", "8M").
+  std::vector<std::pair<std::string, std::string>> chipSettings;
 };
 
 struct ParsedArguments {

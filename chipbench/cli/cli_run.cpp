@@ -14,6 +14,7 @@
 #include "chipbench/cli/arguments.h"
 #include "chipbench/cli/checksum_command.h"
 #include "chipbench/cli/chip_names.h"
+#include "chipbench/cli/chips_command.h"
 #include "chipbench/cli/command_help.h"
 #include "chipbench/cli/console_dialogue.h"
 #include "chipbench/cli/doctor.h"
@@ -26,6 +27,7 @@
 #include "chipbench/cli/output_file.h"
 #include "chipbench/session/checked_read.h"
 #include "chipbench/session/chip_operation.h"
+#include "chipbench/session/chip_steps.h"
 #include "chipbench/session/discovery_messages.h"
 #include "chipbench/session/image_warnings.h"
 #include "chipbench/session/keeping_write.h"
@@ -50,16 +52,37 @@ Outcome Failure(ExitCode code, std::string message) {
   return {code, std::move(message), {}, Json::object()};
 }
 
+// Where a chip comes from, as the list and Detect's candidates say it.
+std::string_view SourceWord(ChipLocation at) {
+  return chipSource(at).origin == ChipOrigin::BuiltIn ? "built-in" : "user";
+}
+
 Json ListJson(const std::vector<ChipLocation>& chips) {
   Json list = Json::array();
   for (const ChipLocation& at : chips) {
     const ChipRecord& r = chipAt(at);
-    list.push_back({{"family", familyLabel(at.family)},
-                    {"name", displayName(r)},
-                    {"size", std::int64_t{r.size}},
-                    {"jedec", r.jedecId == 0 ? "" : HexText(r.jedecId, 6)},
-                    {"short_id", r.shortId == 0 ? "" : HexText(r.shortId, 4)},
-                    {"type", std::int64_t{r.chipType}}});
+    Json chip = {{"family", familyLabel(at.family)},
+                 {"name", displayName(r)},
+                 {"size", std::int64_t{r.size}},
+                 {"jedec", r.jedecId == 0 ? "" : HexText(r.jedecId, 6)},
+                 {"short_id", r.shortId == 0 ? "" : HexText(r.shortId, 4)},
+                 {"type", std::int64_t{r.chipType}},
+                 {"source", SourceWord(at)}};
+    if (const ChipSource source = chipSource(at); !source.file.empty()) {
+      chip["file"] = source.file;
+    }
+    list.push_back(std::move(chip));
+  }
+  return list;
+}
+
+// Every chip Detect's IDs match, the one taken first.
+Json CandidatesJson(const std::vector<ChipLocation>& chips) {
+  Json list = Json::array();
+  for (const ChipLocation& at : chips) {
+    list.push_back({{"name", displayName(chipAt(at))},
+                    {"family", familyLabel(at.family)},
+                    {"source", SourceWord(at)}});
   }
   return list;
 }
@@ -76,11 +99,12 @@ Outcome List(const Arguments& arguments, const Console& console) {
     return outcome;
   }
   if (arguments.json) return outcome;
-  constexpr const char* kColumns = "%-15s %-22s %-7s %-6s %-4s %2s\n";
+  constexpr const char* kColumns = "%-15s %-22s %-7s %-6s %-4s %2s  %s\n";
   char line[160];
   // Read by people on a terminal; a pipe gets the rows alone, as scripts cut them.
   if (console.outIsTerminal) {
-    std::snprintf(line, sizeof line, kColumns, "FAMILY", "NAME", "SIZE", "JEDEC", "ID", "TYPE");
+    std::snprintf(line, sizeof line, kColumns, "FAMILY", "NAME", "SIZE", "JEDEC", "ID", "TYPE",
+                  "SOURCE");
     console.out << line;
   }
   for (const ChipLocation& at : chips) {
@@ -90,7 +114,7 @@ Outcome List(const Arguments& arguments, const Console& console) {
                   std::string(r.sizeLabel.view()).c_str(),
                   r.jedecId == 0 ? "-" : HexText(r.jedecId, 6).c_str(),
                   r.shortId == 0 ? "-" : HexText(r.shortId, 4).c_str(),
-                  std::to_string(r.chipType).c_str());
+                  std::to_string(r.chipType).c_str(), std::string(SourceWord(at)).c_str());
     console.out << line;
   }
   return outcome;
@@ -217,6 +241,8 @@ class DeviceRun {
   std::optional<Outcome> imageLooksRight(const LoadedImage& image);
   void loadInto(const LoadedImage& image);
   Outcome writeKeeping(std::vector<std::uint8_t> image, KeepList keep);
+  // The chips besides the one Detect took that its IDs match, one line each on stderr.
+  void sayOtherMatches(const std::vector<ChipLocation>& matches) const;
   // The outcome a code stands for, with the last message told.
   Outcome told(ExitCode code) const;
   Outcome finish(Outcome outcome);
@@ -305,6 +331,13 @@ Outcome DeviceRun::writeKeeping(std::vector<std::uint8_t> image, KeepList keep) 
   return outcome;
 }
 
+void DeviceRun::sayOtherMatches(const std::vector<ChipLocation>& matches) const {
+  for (std::size_t i = 1; i < matches.size(); ++i) {
+    console_.err << "also matches: " << displayName(chipAt(matches[i])) << " ("
+                 << familyLabel(matches[i].family) << ", " << SourceWord(matches[i]) << ")\n";
+  }
+}
+
 Outcome DeviceRun::finish(Outcome outcome) {
   if (session_.chip.family != 0) {
     outcome.chip = displayName(chipAt({session_.chip.family, session_.chip.position}));
@@ -371,14 +404,19 @@ Outcome DeviceRun::run() {
     if (auto notFound = detect()) return finish(*notFound);
     const ChipRecord& r = chipAt({session_.chip.family, session_.chip.position});
     const std::string name = displayName(r);
+    const std::vector<ChipLocation> matches = DetectMatches(session_);
     if (command == Command::Detect) {
       if (!arguments_.json) {
         console_.out << name << " (" << familyLabel(session_.chip.family) << ", "
                      << r.sizeLabel.view() << ")\n";
       }
-      return finish({});
+      sayOtherMatches(matches);
+      Outcome outcome;
+      outcome.fields["candidates"] = CandidatesJson(matches);
+      return finish(std::move(outcome));
     }
     console_.err << "chip: " << name << '\n';
+    sayOtherMatches(matches);
   } else if (!session_.selectChip(*chip)) {
     dialogue_.tell(CatalogMessage(TextKey::MSG_NO_MEMORY));
     return told(ExitCode::Usage);
@@ -469,20 +507,37 @@ int RunCli(std::span<const std::string> words, const Console& console,
     if (arguments.json) PrintJson(console.out, {}, outcome);
     return 0;
   }
-  // Every command from here on but list, checksum and layout uses a device: a run against the
-  // emulator says so, so that its results never pass for a real chip's.
-  const bool usesDevice = arguments.command != Command::List &&
-                          arguments.command != Command::Checksum &&
-                          arguments.command != Command::Layout;
+  // Every command from here on but list, checksum, layout and chips uses a device: a run
+  // against the emulator says so, so that its results never pass for a real chip's.
+  const Command command = arguments.command;
+  const bool usesDevice = command != Command::List && command != Command::Checksum &&
+                          command != Command::Layout && command != Command::Chips;
   if (console.emulated && usesDevice) {
     console.err << CatalogText(TextKey::STATUS_EMULATED) << '\n';
   }
   Outcome outcome;
-  if (arguments.command == Command::Doctor) {
+  if (command == Command::Doctor) {
     const char* emulator = environment("MORVA_EMULATOR");
     return RunDoctor(arguments.json, console.out, emulator == nullptr ? "" : emulator);
   }
-  if (arguments.command == Command::List) {
+  // The commands that look chips up know the user's chips too; a chip named whose entry is
+  // refused is not taken for another.
+  if (command != Command::Checksum && command != Command::Layout && command != Command::Chips &&
+      command != Command::Version) {
+    const bool namesChip = command != Command::List && command != Command::Detect;
+    if (auto refused =
+            LoadChipsFiles(namesChip ? arguments.chip : std::string(), console.err, environment)) {
+      outcome = Failure(ExitCode::Usage, *refused);
+      console.err << outcome.message << '\n';
+      if (arguments.json) PrintJson(console.out, arguments.name, outcome);
+      return static_cast<int>(outcome.code);
+    }
+  }
+  if (command == Command::Chips) {
+    ChipsOutcome chips = RunChips(arguments, console.out, console.err, environment);
+    outcome = {chips.code, std::move(chips.message), std::move(chips.chip),
+               std::move(chips.fields)};
+  } else if (command == Command::List) {
     outcome = List(arguments, console);
   } else if (arguments.command == Command::Checksum) {
     ChecksumOutcome sums = RunChecksum(arguments, console.out, console.err);

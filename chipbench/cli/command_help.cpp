@@ -8,7 +8,7 @@ namespace chipbench::cli {
 
 namespace {
 
-enum Option : std::uint8_t {
+enum Option : std::uint16_t {
   kSocket = 1U << 0U,
   kYes = 1U << 1U,
   kFormat = 1U << 2U,
@@ -17,6 +17,7 @@ enum Option : std::uint8_t {
   kAdapter = 1U << 5U,
   kPasses = 1U << 6U,
   kKeep = 1U << 7U,
+  kChipSettings = 1U << 8U,
 };
 
 struct OptionHelp {
@@ -55,6 +56,20 @@ constexpr std::array kOptions{
                "                       the file format (default: by extension: .hex/.ihex Intel "
                "HEX,\n"
                "                       .srec/.s19 S-records, anything else binary)\n"},
+    OptionHelp{kChipSettings,
+               "  --like LIKE          the catalogue chip whose type code, commands and family "
+               "the chip has\n"
+               "  --size SIZE          bytes, or with K or M (8M); a whole number of the units "
+               "LIKE's\n"
+               "                       commands count in, and no more than they can count\n"
+               "  --jedec ID           the JEDEC ID, six hex digits (EF6017), for flash that "
+               "has one\n"
+               "  --short-id ID        the short ID, four hex digits, for flash\n"
+               "  --voltage 1.8|3.3|5  the supply; a 1.8 V chip is asked about before any work "
+               "(see\n"
+               "                       --adapter-1v8)\n"
+               "  --family FAMILY      list it under another family of its kind (Flash "
+               "MX25...)\n"},
     OptionHelp{kJson,
                "  --json               print one JSON object with the result on stdout; messages "
                "go to stderr\n"},
@@ -74,13 +89,16 @@ struct CommandHelp {
 
 constexpr std::array kHelp{
     CommandHelp{"list", "list [TEXT]",
-                "The chip catalogue: family, name, size, JEDEC ID, short ID and type, under a\n"
-                "header line on a terminal. TEXT keeps the names that contain it, in any case; a\n"
-                "TEXT that no name contains is an error (exit 2).\n",
+                "The chip catalogue: family, name, size, JEDEC ID, short ID, type and source\n"
+                "(built-in, or user for a chip of a chips file), under a header line on a\n"
+                "terminal. TEXT keeps the names that contain it, in any case; a TEXT that no\n"
+                "name contains is an error (exit 2).\n",
                 kJson, "chipbench-cli list w25q"},
     CommandHelp{"detect", "detect",
                 "Identifies the chip in the socket by its JEDEC ID, then by its short ID. The\n"
-                "programmer must be set to 3.3 V.\n",
+                "programmer must be set to 3.3 V. When the ID matches several chips, a user's\n"
+                "chip first, the first is taken and the others are named on stderr; with --json\n"
+                "candidates lists them all (name, family, source).\n",
                 kSocket | kAdapter | kJson, "chipbench-cli detect"},
     CommandHelp{"read", "read CHIP FILE",
                 "Reads the whole chip into FILE, which is checked before the chip is read: its\n"
@@ -129,6 +147,23 @@ constexpr std::array kHelp{
                 "--json the fields found, flash_size, regions (name, title, from, to, size), mac\n"
                 "and warnings.\n",
                 kFormat | kJson, "chipbench-cli layout bios.bin"},
+    CommandHelp{"chips", "chips add NAME --like LIKE --size SIZE [OPTIONS] | chips check [FILE]",
+                "Chips the catalogue does not know, without a programmer. The catalogue holds\n"
+                "those of /etc/chipbench/chips.conf and $XDG_CONFIG_HOME/chipbench/chips.conf\n"
+                "(yours wins by name), one section a chip:\n"
+                "  [W25Q64JW]\n"
+                "  like = W25Q64\n"
+                "  jedec = EF6017\n"
+                "  size = 8M\n"
+                "  voltage = 1.8\n"
+                "'chips add' checks the chip and writes its section at the end of your file\n"
+                "(made when missing), every other line kept as it was; a chip refused, or a name\n"
+                "your file already has, is exit 2. 'chips check' checks FILE, by default both\n"
+                "files, and prints every problem with its file and line (exit 2 when there is\n"
+                "one). With --json the fields chip and file, or files, chips and problems.\n",
+                kChipSettings | kJson,
+                "chipbench-cli chips add W25Q64JW --like W25Q64 --jedec EF6017 --size 8M "
+                "--voltage 1.8"},
     CommandHelp{"version", "version", "The programmer's firmware version.\n", kJson,
                 "chipbench-cli version"},
     CommandHelp{"doctor", "doctor",

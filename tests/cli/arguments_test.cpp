@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -190,6 +191,62 @@ TEST(ParseArguments, HelpOfOneCommand) {
     EXPECT_EQ(parsed.arguments->command, Command::Help);
     EXPECT_EQ(parsed.arguments->topic, c.topic);
     EXPECT_EQ(parsed.arguments->chip, "");
+  }
+}
+
+// chips add takes its settings as options, in the order given; chips check a file or none.
+TEST(ParseArguments, ChipsAddAndCheck) {
+  using Settings = std::vector<std::pair<std::string, std::string>>;
+  const struct {
+    std::vector<std::string> words;
+    std::string error;  // "" when the words are taken
+    std::string action, chip, file;
+    Settings settings;
+  } cases[] = {
+      {{"chips", "add", "W25Q64JW", "--like", "W25Q64", "--jedec=EF6017", "--size", "8M",
+        "--voltage", "1.8", "--short-id", "EF16", "--family", "Flash W25..."},
+       "",
+       "add",
+       "W25Q64JW",
+       "",
+       {{"like", "W25Q64"},
+        {"jedec", "EF6017"},
+        {"size", "8M"},
+        {"voltage", "1.8"},
+        {"short-id", "EF16"},
+        {"family", "Flash W25..."}}},
+      {{"chips", "check"}, "", "check", "", "", {}},
+      {{"chips", "check", "my.conf", "--json"}, "", "check", "", "my.conf", {}},
+      {{"chips"}, "wrong number of arguments for chips", "", "", "", {}},
+      {{"chips", "add"}, "chips takes add NAME or check [FILE]", "", "", "", {}},
+      {{"chips", "remove", "X"}, "chips takes add NAME or check [FILE]", "", "", "", {}},
+      {{"chips", "add", "X", "--size"}, "--size takes a value", "", "", "", {}},
+      {{"chips", "check", "--like", "W25Q64"},
+       "--like, --jedec, --short-id, --size, --voltage and --family are for chips add",
+       "",
+       "",
+       "",
+       {}},
+      {{"read", "W25Q64", "x", "--size", "8M"},
+       "--like, --jedec, --short-id, --size, --voltage and --family are for chips add",
+       "",
+       "",
+       "",
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::string words;
+    for (const std::string& word : c.words) words += word + ' ';
+    SCOPED_TRACE(words);
+    const auto parsed = ParseArguments(c.words);
+    EXPECT_EQ(parsed.error, c.error);
+    if (!c.error.empty()) continue;
+    ASSERT_TRUE(parsed.arguments);
+    EXPECT_EQ(parsed.arguments->command, Command::Chips);
+    EXPECT_EQ(parsed.arguments->action, c.action);
+    EXPECT_EQ(parsed.arguments->chip, c.chip);
+    EXPECT_EQ(parsed.arguments->file, c.file);
+    EXPECT_EQ(parsed.arguments->chipSettings, c.settings);
   }
 }
 

@@ -100,8 +100,8 @@ TEST(JsonOutput, KeepsTheFieldsInOrderOnOneLine) {
   EXPECT_EQ(keys(result), (std::vector<std::string>{"command", "chip", "result", "exit_code",
                                                     "message", "chips"}));
   ASSERT_FALSE(result["chips"].empty());
-  EXPECT_EQ(keys(result["chips"][0]),
-            (std::vector<std::string>{"family", "name", "size", "jedec", "short_id", "type"}));
+  EXPECT_EQ(keys(result["chips"][0]), (std::vector<std::string>{"family", "name", "size", "jedec",
+                                                                "short_id", "type", "source"}));
 }
 
 // checksum's five sums follow the common fields, in the order the text lists them.
