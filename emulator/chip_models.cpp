@@ -44,7 +44,9 @@ std::optional<ChipModel> findChipModel(std::string_view name, int org, std::stri
 
 std::optional<ChipModel> chipFor(const Config& config, std::string& error) {
   if (config.emptySocket()) return ChipModel{};
-  return findChipModel(config.chip, config.org, error);
+  auto chip = findChipModel(config.chip, config.org, error);
+  if (chip && config.size) chip->size = *config.size;
+  return chip;
 }
 
 }  // namespace emu

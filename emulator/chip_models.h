@@ -16,8 +16,8 @@ namespace emu {
 [[nodiscard]] std::optional<ChipModel> findChipModel(std::string_view name, int org,
                                                      std::string& error);
 
-// The chip the settings put in the socket: the catalogue chip of `chip` and `org`, or for
-// chip=none an empty socket, a chip of no bytes and no type.
+// The chip the settings put in the socket: the catalogue chip of `chip` and `org`, of `size`
+// when it is given, or for chip=none an empty socket, a chip of no bytes and no type.
 [[nodiscard]] std::optional<ChipModel> chipFor(const Config& config, std::string& error);
 
 }  // namespace emu

@@ -108,6 +108,18 @@ bool parseAddress(std::string_view text, std::uint32_t& value) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
+// A number of bytes from 1 to 16 MiB, with K or M after it if need be.
+bool parseSize(std::string_view text, std::uint32_t& value) {
+  std::uint32_t unit = 1;
+  if (text.ends_with('K') || text.ends_with('k')) unit = 1024;
+  if (text.ends_with('M') || text.ends_with('m')) unit = 1024 * 1024;
+  if (unit != 1) text.remove_suffix(1);
+  std::uint32_t number = 0;
+  if (!parseDecimal(text, number) || number == 0 || number > kLargestRead / unit) return false;
+  value = number * unit;
+  return true;
+}
+
 // "0x" and hexadecimal digits, or a decimal number.
 bool parseHexOrDecimal(std::string_view text, std::uint32_t& value) {
   if (text.starts_with("0x") || text.starts_with("0X")) return parseAddress(text.substr(2), value);
@@ -236,6 +248,10 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
     std::uint32_t id = 0;
     if (!parseJedecId(value, id)) return bad("six hexadecimal digits, e.g. EF6017");
     config.jedec = id;
+  } else if (key == "size") {
+    std::uint32_t bytes = 0;
+    if (!parseSize(value, bytes)) return bad("bytes from 1 to 16M, with K or M if need be");
+    config.size = bytes;
   } else if (key == "org") {
     if (value != "8" && value != "16") return bad("8 or 16");
     config.org = value == "16" ? 16 : 8;
@@ -307,10 +323,11 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
       return bad("the number of the upload's OUT transfer that fails, from 1 up");
     }
   } else {
-    error = "unknown key '" + quoted(key) +
-            "' (devices, firmware, supply, chip, jedec, org, socket, fill, image, flaky, seed, "
-            "slip, fault, trace, rate, latency, jitter, tick-ms, erase-tail-ms, stale, "
-            "cut-upload, busy)";
+    error =
+        "unknown key '" + quoted(key) +
+        "' (devices, firmware, supply, chip, jedec, size, org, socket, fill, image, flaky, seed, "
+        "slip, fault, trace, rate, latency, jitter, tick-ms, erase-tail-ms, stale, "
+        "cut-upload, busy)";
     return false;
   }
   return true;
@@ -320,7 +337,8 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
 bool fitsSocket(const Config& config, std::string& error) {
   if (!config.emptySocket()) return true;
   for (const auto& [key, given] :
-       {std::pair{"image", !config.image.empty()}, std::pair{"jedec", config.jedec.has_value()}}) {
+       {std::pair{"image", !config.image.empty()}, std::pair{"jedec", config.jedec.has_value()},
+        std::pair{"size", config.size.has_value()}}) {
     if (given) {
       error = std::string(key) + " needs a chip, not chip=none";
       return false;

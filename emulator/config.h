@@ -38,6 +38,9 @@ struct Config {
   std::string chip = "W25Q64";
   // The JEDEC ID the chip answers instead of its catalogue one.
   std::optional<std::uint32_t> jedec;
+  // The chip's size instead of its catalogue one, so that a chip the catalogue does not know
+  // can be tried.
+  std::optional<std::uint32_t> size;
   int org = 8;
   char socket = 'A';
   Fill fill = Fill::Erased;

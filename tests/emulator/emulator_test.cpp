@@ -126,7 +126,15 @@ TEST(Config, RefusesBadSettings) {
         Case{"jedec=0xEF6017", "jedec"},
         Case{"jedec=EG6017", "jedec"},
         Case{"chip=none,image=/tmp/chip.bin", "image needs a chip"},
-        Case{"jedec=EF6017,chip=none", "jedec needs a chip"}}) {
+        Case{"jedec=EF6017,chip=none", "jedec needs a chip"},
+        Case{"size=", "bytes from 1 to 16M"},
+        Case{"size=0", "size"},
+        Case{"size=17M", "size"},
+        Case{"size=16385K", "size"},
+        Case{"size=16777217", "size"},
+        Case{"size=8G", "size"},
+        Case{"size=4294967296K", "size"},
+        Case{"size=8M,chip=none", "size needs a chip"}}) {
     std::string error;
     EXPECT_FALSE(parseConfig(c.setting, error)) << c.setting;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.setting << ": " << error;

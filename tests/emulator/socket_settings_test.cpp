@@ -4,6 +4,7 @@
 // without the chip does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,33 @@ TEST(SocketSettings, TheChipAnswersTheSetId) {
     EXPECT_EQ(programmer->chip().size, kept.size) << c.setting;
     EXPECT_EQ(programmer->chip().type, kept.type) << c.setting;
   }
+}
+
+// A chip of another size than its catalogue one, as a chip the catalogue does not know may
+// be: reads wrap round its end, and it keeps its type and ID.
+TEST(SocketSettings, TheChipHasTheSetSize) {
+  const struct {
+    const char* setting;
+    std::uint32_t size;
+  } cases[] = {
+      {"chip=W25Q64", 8 * 1024 * 1024},
+      {"chip=W25Q64,size=1536K", 1536 * 1024},
+      {"size=16M,chip=W25X10", 16 * 1024 * 1024},
+      {"chip=24C02,size=64k", 64 * 1024},
+      {"chip=W25Q64,size=256", 256},
+  };
+  for (const auto& c : cases) {
+    const auto programmer = MakeProgrammer(c.setting);
+    EXPECT_EQ(programmer->chip().size, c.size) << c.setting;
+    EXPECT_EQ(programmer->memory().size(), c.size) << c.setting;
+  }
+  const auto small = MakeProgrammer("chip=W25Q64,size=256,fill=pattern");
+  EXPECT_EQ(small->chip().type, 4);
+  EXPECT_EQ(small->chip().jedecId, 0xEF4017U);
+  small->receive(requestBytes(chipbench::kCmdFlashRead, {2, 0, 0, 0}));
+  const Bytes twice = Drained(*small);
+  ASSERT_EQ(twice.size(), 512U);
+  EXPECT_TRUE(std::equal(twice.begin(), twice.begin() + 256, twice.begin() + 256));
 }
 
 // An empty socket and the socket position the chip is not in give the same replies to
