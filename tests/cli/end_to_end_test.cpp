@@ -91,8 +91,9 @@ class CliEndToEnd : public testing::Test {
   static void TearDownTestSuite() { fs::remove_all(folder_); }
 
   // Runs the program with MORVA_EMULATOR set to `setting`, in English, stdin from /dev/null
-  // and both outputs to files, with its home in the test folder; `environment` adds NAME=value
-  // words. {dir} in the arguments and the environment stands for the test folder.
+  // and both outputs to files, with its home and the machine's chips file's folder in the test
+  // folder; `environment` adds NAME=value words. {dir} in the arguments and the environment
+  // stands for the test folder.
   static Result Cli(const std::string& setting, std::string arguments,
                     std::string environment = "") {
     for (std::string* text : {&arguments, &environment}) {
@@ -105,7 +106,8 @@ class CliEndToEnd : public testing::Test {
     const std::string command =
         "env -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u XDG_STATE_HOME -u XDG_CONFIG_HOME -u "
         "CHIPBENCH_KEEP_READS LANG=C HOME='" +
-        (folder_ / "home").string() + "' " + environment + " MORVA_EMULATOR='" + setting +
+        (folder_ / "home").string() + "' CHIPBENCH_SYSTEM_CONFIG_DIR='" +
+        (folder_ / "etc").string() + "' " + environment + " MORVA_EMULATOR='" + setting +
         "' '" CHIPBENCH_CLI_BINARY "' " + arguments + " >'" + out.string() + "' 2>'" +
         err.string() + "' </dev/null";
     const int status = std::system(command.c_str());
@@ -341,7 +343,7 @@ TEST_F(CliEndToEnd, JsonIsOneObjectWithTheResult) {
       {"",
        "list 24c0 --json",
        {R"j("command":"list")j",
-        R"j({"family":"Eeprom 24...","name":"24C02 (5V)","size":256,"jedec":"","short_id":"","type":11})j"}},
+        R"j({"family":"Eeprom 24...","name":"24C02 (5V)","size":256,"jedec":"","short_id":"","type":11,"source":"built-in"})j"}},
       {"", "blank 93C46 --json", {R"j("candidates":["93C46 (5V)","93C46 (5V) 16-bit"])j"}},
       {"", "frobnicate --json", {R"j("exit_code":2)j"}},
   };
@@ -412,7 +414,7 @@ TEST_F(CliEndToEnd, JsonForEveryOutcome) {
 TEST_F(CliEndToEnd, ListFindsTheNamesItPrints) {
   const Result run = Cli("", "list '24C02 (5V)'");
   EXPECT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.out, "Eeprom 24...    24C02 (5V)             256 B   -      -    11\n");
+  EXPECT_EQ(run.out, "Eeprom 24...    24C02 (5V)             256 B   -      -    11  built-in\n");
 }
 
 TEST_F(CliEndToEnd, ListFiltersByName) {
@@ -421,13 +423,13 @@ TEST_F(CliEndToEnd, ListFiltersByName) {
   EXPECT_EQ(all.exitCode, 0);
   EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 215);
   EXPECT_EQ(some.out,
-            "Flash W25...    W25Q20                 256 KB  EF4012 EF11  4\n"
-            "Flash W25...    W25Q40                 512 KB  EF4013 EF12  4\n"
-            "Flash W25...    W25Q80                 1 MB    EF4014 EF13  4\n"
-            "Flash W25...    W25Q16                 2 MB    EF4015 EF14  4\n"
-            "Flash W25...    W25Q32                 4 MB    EF4016 EF15  4\n"
-            "Flash W25...    W25Q64                 8 MB    EF4017 EF16  4\n"
-            "Flash W25...    W25Q128                16 MB   EF4018 EF17  4\n");
+            "Flash W25...    W25Q20                 256 KB  EF4012 EF11  4  built-in\n"
+            "Flash W25...    W25Q40                 512 KB  EF4013 EF12  4  built-in\n"
+            "Flash W25...    W25Q80                 1 MB    EF4014 EF13  4  built-in\n"
+            "Flash W25...    W25Q16                 2 MB    EF4015 EF14  4  built-in\n"
+            "Flash W25...    W25Q32                 4 MB    EF4016 EF15  4  built-in\n"
+            "Flash W25...    W25Q64                 8 MB    EF4017 EF16  4  built-in\n"
+            "Flash W25...    W25Q128                16 MB   EF4018 EF17  4  built-in\n");
 }
 
 // On a terminal, which script(1) gives the program, the bar is drawn and questions are asked.
@@ -648,8 +650,8 @@ TEST_F(CliEndToEnd, ListHasAHeaderOnATerminal) {
       "env LANG=C script -qec \"'" CHIPBENCH_CLI_BINARY "' list w25q64\" /dev/null </dev/null");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.output,
-            "FAMILY          NAME                   SIZE    JEDEC  ID   TYPE\r\n"
-            "Flash W25...    W25Q64                 8 MB    EF4017 EF16  4\r\n");
+            "FAMILY          NAME                   SIZE    JEDEC  ID   TYPE  SOURCE\r\n"
+            "Flash W25...    W25Q64                 8 MB    EF4017 EF16  4  built-in\r\n");
 }
 
 // "help read", "read --help" and "--help read" give read's own help; help of a word that is no
@@ -817,6 +819,163 @@ TEST_F(CliEndToEnd, ReadsTheLargestChip) {
   const Result run = Cli("chip=W25Q128,fill=pattern", "read W25Q128 {dir}/w25q128.bin");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(fs::file_size(folder_ / "w25q128.bin"), 16U * 1024 * 1024);
+}
+
+// The chips files of the tests below: the user's, with a comment, a chip of a new size, one of a
+// built-in chip's ID, a 1.8 V one of an ID no series table lists and one refused; and the
+// machine's, with a chip the user's hides by name and one of its own.
+constexpr const char* kUserChips =
+    "; chips of the tests\n"
+    "[MYFLASH]\nlike = W25Q64\njedec = C21234\nsize = 1536K\n"
+    "[W25Q64 CLONE]\nlike = W25Q64\njedec = EF4017\nsize = 8M\n"
+    "[LOW1V8]\nlike = W25Q32\njedec = A14016\nsize = 4M\nvoltage = 1.8\n"
+    "[BADCHIP]\nlike = W25Q64\nsize = 32M\n";
+constexpr const char* kMachineChips =
+    "[MYFLASH]\nlike = W25Q32\nsize = 4M\n"
+    "[SHARED]\nlike = 24C02\nsize = 256\n";
+// The home and the machine's folder that hold them.
+constexpr const char* kChipsFiles =
+    "HOME={dir}/chips-home CHIPBENCH_SYSTEM_CONFIG_DIR={dir}/chips-etc";
+
+class CliUserChips : public CliEndToEnd {
+ protected:
+  static void SetUpTestSuite() {
+    CliEndToEnd::SetUpTestSuite();
+    fs::create_directories(folder_ / "chips-home/.config/chipbench");
+    fs::create_directories(folder_ / "chips-etc");
+    std::ofstream(folder_ / "chips-home/.config/chipbench/chips.conf") << kUserChips;
+    std::ofstream(folder_ / "chips-etc/chips.conf") << kMachineChips;
+    WriteBytes(folder_ / "myflash.bin", Pattern(1536 * 1024));
+  }
+};
+
+const Scenario kUserChipScenarios[] = {
+    {"listed as the user's", "", "list myflash", 0,
+     "Flash W25...    MYFLASH                1536 KB C21234 -     4  user\n",
+     "/chips-home/.config/chipbench/chips.conf:17: BADCHIP: size 32M is more than the commands "
+     "of W25Q64 can reach: at most 16777216 bytes\n"},
+    {"the machine's chip", "", "list shared", 0,
+     "SHARED                 256 B   -      -    11  user\n", ""},
+    {"a refused entry named", "chip=W25Q64", "blank badchip", 2, "",
+     "BADCHIP: size 32M is more than"},
+    {"other commands go on", "chip=W25Q64", "blank W25Q64", 0, "Memory is empty.",
+     "BADCHIP: size 32M"},
+    {"detect takes the user's chip", "chip=W25Q64", "detect", 0,
+     "W25Q64 CLONE (Flash W25..., 8 MB)\n", "also matches: W25Q64 (Flash W25..., built-in)\n"},
+    {"auto takes the user's chip", "chip=W25Q64", "blank auto", 0, "Memory is empty.",
+     "chip: W25Q64 CLONE\nalso matches: W25Q64 (Flash W25..., built-in)\n"},
+    {"a 1.8 V chip of the user's refused", "chip=W25Q32,jedec=A14016", "blank LOW1V8", 5, "",
+     "This chip runs at 1.8 V; the programmer drives 3.3 V, which can damage it. Is a 1.8 V "
+     "adapter fitted?\nJEDEC ID: A14016\nChip: LOW1V8\nDescribed in: "},
+    {"a 1.8 V chip of the user's with its adapter", "chip=W25Q32,jedec=A14016",
+     "blank LOW1V8 --adapter-1v8", 0, "Memory is empty.", "--adapter-1v8: yes"},
+    {"a 1.8 V chip of the user's detected", "chip=W25Q32,jedec=A14016", "detect", 5, "",
+     "Chip: LOW1V8"},
+};
+
+class CliUserChipScenario : public CliUserChips, public testing::WithParamInterface<Scenario> {};
+
+TEST_P(CliUserChipScenario, ExitsAndPrintsAsExpected) {
+  const Scenario& s = GetParam();
+  const Result run = Cli(s.setting, s.arguments, kChipsFiles);
+  EXPECT_EQ(run.exitCode, s.exitCode) << run.out << run.err;
+  EXPECT_NE(run.out.find(s.inOut), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(s.inErr), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, CliUserChipScenario, testing::ValuesIn(kUserChipScenarios),
+                         ScenarioName);
+
+// A chip of the user's, of a size no built-in chip has, written, verified and read back on an
+// emulated chip of its ID and size that lives on in a file between the runs.
+TEST_F(CliUserChips, ReadWriteAndVerifyOnTheEmulator) {
+  const std::string chip =
+      "chip=W25Q64,jedec=C21234,size=1536K,image=" + (folder_ / "myflash-chip.bin").string();
+  const Result written = Cli(chip, "write MYFLASH {dir}/myflash.bin", kChipsFiles);
+  ASSERT_EQ(written.exitCode, 0) << written.err;
+  EXPECT_NE(written.out.find("Data loading completed."), std::string::npos);
+  EXPECT_EQ(Cli(chip, "verify myflash {dir}/myflash.bin", kChipsFiles).exitCode, 0);
+  const Result read = Cli(chip, "read MYFLASH {dir}/myflash-read.bin --json", kChipsFiles);
+  ASSERT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(ReadText(folder_ / "myflash-read.bin"), ReadText(folder_ / "myflash.bin"));
+  const nlohmann::json result = OneObject(read.out);
+  ASSERT_TRUE(result.is_object());
+  EXPECT_EQ(result["chip"], "MYFLASH");
+  // Another chip in the socket is still another chip.
+  EXPECT_EQ(Cli("chip=W25Q64", "blank MYFLASH", kChipsFiles).exitCode, 5);
+}
+
+TEST_F(CliUserChips, DetectNamesEveryMatchInJson) {
+  const nlohmann::json result = OneObject(Cli("chip=W25Q64", "detect --json", kChipsFiles).out);
+  ASSERT_TRUE(result.is_object());
+  EXPECT_EQ(result["chip"], "W25Q64 CLONE");
+  EXPECT_EQ(
+      result["candidates"],
+      nlohmann::json::parse(R"([{"name":"W25Q64 CLONE","family":"Flash W25...","source":"user"},)"
+                            R"({"name":"W25Q64","family":"Flash W25...","source":"built-in"}])"));
+  const nlohmann::json listed = OneObject(Cli("", "list myflash --json", kChipsFiles).out);
+  ASSERT_TRUE(listed.is_object());
+  EXPECT_EQ(listed["chips"][0]["source"], "user");
+  EXPECT_EQ(listed["chips"][0]["file"],
+            (folder_ / "chips-home/.config/chipbench/chips.conf").string());
+}
+
+// chips add keeps every byte of the file and reads back; a name the file has, or a chip that
+// is refused, changes nothing.
+TEST_F(CliUserChips, AddKeepsTheFileAndRefusesWhatItCannotAdd) {
+  const std::string environment = "HOME={dir}/add-home CHIPBENCH_SYSTEM_CONFIG_DIR={dir}/add-etc";
+  const fs::path file = folder_ / "add-home/.config/chipbench/chips.conf";
+  const Result first = Cli(
+      "", "chips add W25Q64JW --like W25Q64 --jedec EF6017 --size 8M --voltage 1.8", environment);
+  EXPECT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.out, "W25Q64JW added to " + file.string() + "\n");
+  const std::string before = "; mine\n" + ReadText(file) + "\t; the end";
+  std::ofstream(file, std::ios::binary) << before;
+  const Result second = Cli("", "chips add E2 --like 25040 --size 1K --json", environment);
+  EXPECT_EQ(second.exitCode, 0) << second.err;
+  EXPECT_EQ(ReadText(file), before + "\n\n[E2]\nlike = 25040\nsize = 1K\n");
+  const nlohmann::json added = OneObject(second.out);
+  ASSERT_TRUE(added.is_object());
+  EXPECT_EQ(added["chip"], "E2");
+  EXPECT_EQ(added["file"], file.string());
+
+  const struct {
+    const char* arguments;
+    const char* inErr;
+  } refused[] = {
+      {"chips add w25q64jw --like W25Q64 --size 8M", "w25q64jw: W25Q64JW is already described in"},
+      {"chips add W25Q64 --like W25Q64 --size 8M", "W25Q64: the name is the catalogue's W25Q64"},
+      {"chips add X --like 24C02 --size 256 --jedec EF6017",
+       "X: chips like 24C02 (5V) answer no JEDEC ID"},
+      {"chips add X --size 8M", "X: like is missing"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.arguments);
+    const Result run = Cli("", c.arguments, environment);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadText(file), before + "\n\n[E2]\nlike = 25040\nsize = 1K\n");
+  const Result checked = Cli("", "chips check", environment);
+  EXPECT_EQ(checked.exitCode, 0) << checked.out;
+  EXPECT_NE(checked.out.find(file.string() + ": 2 chips, 0 problems\n"), std::string::npos)
+      << checked.out;
+  EXPECT_EQ(Cli("", "list W25Q64JW", environment).exitCode, 0);
+}
+
+TEST_F(CliUserChips, CheckPrintsEveryProblem) {
+  const Result run = Cli("", "chips check", kChipsFiles);
+  EXPECT_EQ(run.exitCode, 2);
+  const std::string user = (folder_ / "chips-home/.config/chipbench/chips.conf").string();
+  EXPECT_EQ(run.out, (folder_ / "chips-etc/chips.conf").string() + ": 2 chips, 0 problems\n" +
+                         user + ": 3 chips, 1 problem\n" + user +
+                         ":17: BADCHIP: size 32M is more than the commands of W25Q64 can reach: "
+                         "at most 16777216 bytes\n");
+  const Result named = Cli("", "chips check {dir}/none.conf --json");
+  EXPECT_EQ(named.exitCode, 2);
+  const nlohmann::json result = OneObject(named.out);
+  ASSERT_TRUE(result.is_object());
+  EXPECT_EQ(result["problems"][0]["reason"], "cannot be read: No such file or directory");
 }
 
 }  // namespace
