@@ -45,7 +45,8 @@ struct SettingsAssignment {
   int line = 0;
 };
 
-// Every value of the text, in order.
+// Every value of the text, in order. inih's options are the process's own, so one text is
+// read at a time: `take` must not read another.
 void ForEachSettingsValue(std::string_view text,
                           const std::function<void(const SettingsAssignment&)>& take);
 
