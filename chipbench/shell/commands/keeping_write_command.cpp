@@ -133,7 +133,8 @@ void ProgramKeepingCommand(AppState& state, UiPort& ui) {
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_ALREADY_ON_CHIP));
     return;
   }
-  if (ui.showMessage(KeepChangesQuestion(plan)) != Answer::Yes) {
+  if (ui.showMessage(KeepChangesQuestion(plan, state.session.buffers.buffer.bytes())) !=
+      Answer::Yes) {
     return GiveBackImage(state, ui, request.image);
   }
   auto merged = ChipImage::CopyOf(plan.merged);
