@@ -68,7 +68,7 @@ TEST_F(KeepingWindow, TheLayoutDialogShowsTheRegionsTheMacAndWhatDoesNotFit) {
   open(shell, write("board.bin", BoardImage(kBoardMac, 0x11, 5)));  // claims 16 MiB
   // The status bar says what the file holds as soon as it is open.
   EXPECT_EQ(shell.ui.status[StatusPart::Message],
-            "the flash descriptor is for 16 MiB of flash; the chip holds 8 MiB");
+            "The flash descriptor is for 16 MiB of flash; the chip holds 8 MiB");
   shell.command(CommandId::Layout);
   ASSERT_EQ(shell.ui.layoutDialogs.size(), 1U);
   const LayoutTexts& texts = shell.ui.layoutDialogs[0];
@@ -77,7 +77,7 @@ TEST_F(KeepingWindow, TheLayoutDialogShowsTheRegionsTheMacAndWhatDoesNotFit) {
   EXPECT_EQ(texts.notes, (std::vector<std::string>{
                              "Flash size in the descriptor: 16 MiB",
                              "MAC address in the GbE region: 00:1E:06:45:3A:B2",
-                             "the flash descriptor is for 16 MiB of flash; the chip holds 8 MiB"}));
+                             "The flash descriptor is for 16 MiB of flash; the chip holds 8 MiB"}));
 
   shell.pattern();
   shell.command(CommandId::Layout);
