@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/ui/layout_dialog_widget.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -55,18 +54,8 @@ LayoutDialogWidget::LayoutDialogWidget(const LayoutTexts& texts, QWidget* parent
     fields->addWidget(label);
   }
   // Nothing to cancel: the one button closes.
-  auto* close = new QPushButton(Text(texts.close), this);
-  close->setDefault(true);
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  QPushButton* close = arrange(fields, Text(texts.close));
   close->setFocus();
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(close);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(fields, 1);
-  layout->addSpacing(12);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace chipbench::ui

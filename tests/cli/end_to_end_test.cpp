@@ -829,16 +829,8 @@ constexpr std::uint32_t kChip = 8 * 1024 * 1024;  // the W25Q64
 constexpr chipbench::MacAddress kBoardMac{0x00, 0x1E, 0x06, 0x45, 0x3A, 0xB2};
 constexpr chipbench::MacAddress kVendorMac{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// A whole-flash image: descriptor, GbE with `mac`, BIOS holding `fill`.
 std::vector<std::uint8_t> BoardImage(const chipbench::MacAddress& mac, std::uint8_t fill) {
-  chipbench::testing::DescriptorImage d;
-  d.size = kChip;
-  d.densities = {4};
-  d.regions = {{0, 0x0, 0xFFF}, {3, 0x1000, 0x2FFF}, {1, 0x3000, kChip - 1}};
-  std::vector<std::uint8_t> image = chipbench::testing::BuildDescriptorImage(d);
-  chipbench::testing::PutGbeBank(image, 0x1000, mac, true);
-  std::fill(image.begin() + 0x3000, image.end(), fill);
-  return image;
+  return chipbench::testing::BoardImage(kChip, mac, fill);
 }
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {

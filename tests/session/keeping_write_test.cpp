@@ -30,17 +30,8 @@ ChipLocation W25Q64() {
   throw std::logic_error("W25Q64 is not in the catalogue");
 }
 
-// A board's whole-flash image: descriptor, GbE (its MAC in bank 0) and BIOS, with `fill` in the
-// BIOS region so that a vendor image differs there.
 std::vector<std::uint8_t> BoardImage(const MacAddress& mac, std::uint8_t fill) {
-  testing::DescriptorImage d;
-  d.size = kChip;
-  d.densities = {4};  // 8 MiB
-  d.regions = {{0, 0x0, 0xFFF}, {3, 0x1000, 0x2FFF}, {1, 0x3000, kChip - 1}};
-  std::vector<std::uint8_t> image = testing::BuildDescriptorImage(d);
-  testing::PutGbeBank(image, 0x1000, mac, true);
-  std::fill(image.begin() + 0x3000, image.end(), fill);
-  return image;
+  return testing::BoardImage(kChip, mac, fill);
 }
 
 std::vector<std::uint8_t> Pattern(std::uint32_t size, std::uint8_t seed) {

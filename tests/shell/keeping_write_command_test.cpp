@@ -23,18 +23,9 @@ constexpr char kEmulator[] = "devices=programmer,chip=W25Q64";
 constexpr MacAddress kBoardMac{0x00, 0x1E, 0x06, 0x45, 0x3A, 0xB2};
 constexpr MacAddress kVendorMac{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
-// A whole-flash image: descriptor, GbE with `mac`, and BIOS holding `fill`; the descriptor
-// claims `flashSize` (a density code: 4 is 8 MiB).
 std::vector<std::uint8_t> BoardImage(const MacAddress& mac, std::uint8_t fill,
                                      std::uint32_t density = 4) {
-  testing::DescriptorImage d;
-  d.size = kChip;
-  d.densities = {density};
-  d.regions = {{0, 0x0, 0xFFF}, {3, 0x1000, 0x2FFF}, {1, 0x3000, kChip - 1}};
-  std::vector<std::uint8_t> image = testing::BuildDescriptorImage(d);
-  testing::PutGbeBank(image, 0x1000, mac, true);
-  std::fill(image.begin() + 0x3000, image.end(), fill);
-  return image;
+  return testing::BoardImage(kChip, mac, fill, density);
 }
 
 class KeepingWindow : public ::testing::Test {
