@@ -97,6 +97,19 @@ TEST_F(KeepingWindow, KeepingTheRestWritesTheFileAndLeavesTheChipPastIt) {
   EXPECT_EQ(shell.ui.messages.back().key, TextKey::MSG_PROGRAM_DONE);
 }
 
+TEST_F(KeepingWindow, KeepingTheGbeRegionKeepsTheBoardsMac) {
+  Shell shell(kEmulator, home());
+  shell.devices->programmer(0)->memory() = BoardImage(kBoardMac, 0x11);
+  shell.choose("W25Q64");
+  open(shell, write("vendor.bin", BoardImage(kVendorMac, 0x22)));
+  shell.ui.keepEntries.emplace_back("gbe", false);
+  shell.command(CommandId::ProgramKeeping);
+  std::vector<std::uint8_t> expected = BoardImage(kVendorMac, 0x22);
+  testing::PutGbeBank(expected, 0x1000, kBoardMac, true);
+  EXPECT_TRUE(shell.devices->programmer(0)->memory() == expected);
+  EXPECT_EQ(shell.ui.messages.back().key, TextKey::MSG_PROGRAM_DONE);
+}
+
 TEST_F(KeepingWindow, NothingWrittenGivesTheImageBack) {
   const struct {
     const char* name;
