@@ -23,8 +23,8 @@ struct ChipChange {
 
 struct MergePlan {
   std::vector<ChipChange> changes;  // in address order
-  // The GbE MAC address on the chip and in the merged image, when either holds one and they
-  // differ.
+  // The GbE MAC address the chip and the merged image hold, each where it has one; macChanges
+  // when they differ, one of them missing included.
   std::optional<MacAddress> macBefore;
   std::optional<MacAddress> macAfter;
   bool macChanges = false;

@@ -44,7 +44,8 @@ std::string KeptText(const std::vector<KeptRange>& kept) {
   return text;
 }
 
-std::string ChangesText(const MergePlan& merge) {
+// Regions by their titles, as the merged image's descriptor (else the chip's) gives them.
+std::string ChangesText(const MergePlan& merge, const FlashLayout& layout) {
   std::string text;
   std::size_t listed = 0;
   for (const ChipChange& change : merge.changes) {
@@ -54,9 +55,11 @@ std::string ChangesText(const MergePlan& merge) {
               "\n";
       break;
     }
+    const FlashRegion* region = layout.region(change.region);
     const std::string where = change.region.empty()
                                   ? std::string(CatalogText(TextKey::CHANGE_OUTSIDE_REGIONS))
-                                  : change.region;
+                              : region != nullptr ? region->title
+                                                  : change.region;
     text += "  " + RangeText(change.from, change.to) + " " + where + ": " +
             Fill(TextKey::CHANGE_BYTES, {std::to_string(change.bytes)});
     if (change.region == "gbe" && merge.macChanges) {
@@ -144,9 +147,11 @@ Message KeepReadsDifferMessage(const Session& session) {
       TextKey::MSG_KEEP_READS_DIFFER);
 }
 
-Message KeepChangesQuestion(const KeepingPlan& plan) {
+Message KeepChangesQuestion(const KeepingPlan& plan, std::span<const std::uint8_t> chip) {
+  FlashLayout layout = ReadFlashLayout(plan.merged);
+  if (!layout.found) layout = ReadFlashLayout(chip);
   return MainMessage(
-      Fill(TextKey::MSG_KEEP_CHANGES, {KeptText(plan.kept), ChangesText(plan.merge)}),
+      Fill(TextKey::MSG_KEEP_CHANGES, {KeptText(plan.kept), ChangesText(plan.merge, layout)}),
       TextKey::MSG_KEEP_CHANGES);
 }
 
@@ -202,7 +207,7 @@ KeepingOutcome RunKeepingWrite(Session& session, const KeepingRequest& request,
     outcome.alreadyOnChip = true;
     return outcome;
   }
-  if (!hooks.ask(KeepChangesQuestion(outcome.plan))) {
+  if (!hooks.ask(KeepChangesQuestion(outcome.plan, session.buffers.buffer.bytes()))) {
     outcome.operation.declined = true;
     return outcome;
   }

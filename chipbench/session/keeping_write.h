@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,9 @@ struct KeepingPlan {
 // The messages of the operation, for both front ends.
 [[nodiscard]] Message KeepRefusedMessage(const KeepError& error, std::uint32_t chipSize);
 [[nodiscard]] Message KeepReadsDifferMessage(const Session& session);
-[[nodiscard]] Message KeepChangesQuestion(const KeepingPlan& plan);
+// `chip` is the chip's read, whose descriptor names the regions when the merged image has none.
+[[nodiscard]] Message KeepChangesQuestion(const KeepingPlan& plan,
+                                          std::span<const std::uint8_t> chip);
 // A verify that failed after a keeping write: where the first read is kept to restore from.
 [[nodiscard]] Message KeepVerifyFailedMessage(const Session& session,
                                               const std::filesystem::path& firstRead);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/ui/layout_dialog_widget.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -40,35 +39,23 @@ LayoutDialogWidget::LayoutDialogWidget(const LayoutTexts& texts, QWidget* parent
       }
     }
     table_->resizeColumnsToContents();
+    // Every row and column in sight, no more: a descriptor has at most sixteen regions.
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     table_->horizontalHeader()->setStretchLastSection(true);
-    // Every row in sight: a descriptor has at most sixteen.
-    int height = table_->horizontalHeader()->height() + 2 * table_->frameWidth();
-    for (int row = 0; row < table_->rowCount(); ++row) height += table_->rowHeight(row);
-    table_->setMinimumHeight(height);
-    int width = 2 * table_->frameWidth();
-    for (int column = 0; column < 4; ++column) width += table_->columnWidth(column);
-    table_->setMinimumWidth(width + 24);
+    table_->setCurrentItem(nullptr);
     fields->addWidget(table_);
   }
   for (const std::string& note : texts.notes) {
     auto* label = new QLabel(Text(note), this);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fields->addWidget(label);
   }
   // Nothing to cancel: the one button closes.
-  auto* close = new QPushButton(Text(texts.close), this);
-  close->setDefault(true);
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(close);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(fields, 1);
-  layout->addSpacing(12);
-  layout->addLayout(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  QPushButton* close = arrange(fields, Text(texts.close));
+  close->setFocus();
 }
 
 }  // namespace chipbench::ui

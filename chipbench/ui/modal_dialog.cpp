@@ -24,18 +24,28 @@ void ModalDialog::keyPressEvent(QKeyEvent* event) {
 QPushButton* ModalDialog::arrange(QLayout* fields, const QString& action, const QString& cancel) {
   auto* acting = new QPushButton(action, this);
   auto* cancelling = new QPushButton(cancel, this);
-  acting->setDefault(true);
   connect(cancelling, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(acting);
-  buttons->addWidget(cancelling);
-  buttons->addStretch();
+  place(fields, {acting, cancelling});
+  return acting;
+}
+
+QPushButton* ModalDialog::arrange(QLayout* fields, const QString& close) {
+  auto* closing = new QPushButton(close, this);
+  connect(closing, &QPushButton::clicked, this, &QDialog::accept);
+  place(fields, {closing});
+  return closing;
+}
+
+void ModalDialog::place(QLayout* fields, std::initializer_list<QPushButton*> buttons) {
+  (*buttons.begin())->setDefault(true);
+  auto* column = new QVBoxLayout;
+  for (QPushButton* button : buttons) column->addWidget(button);
+  column->addStretch();
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(fields, 1);
   layout->addSpacing(12);
-  layout->addLayout(buttons);
+  layout->addLayout(column);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  return acting;
 }
 
 }  // namespace chipbench::ui

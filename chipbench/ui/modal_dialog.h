@@ -7,6 +7,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <initializer_list>
 
 class QLayout;
 class QPushButton;
@@ -25,8 +26,13 @@ class ModalDialog : public QDialog {
   // The dialog's one layout: its fields, then a column with the button that acts (the default)
   // and Cancel, which rejects; the size is fixed at what they need. Returns the acting button.
   QPushButton* arrange(QLayout* fields, const QString& action, const QString& cancel);
+  // The same with one button that closes the dialog, for one that only shows.
+  QPushButton* arrange(QLayout* fields, const QString& close);
 
  private:
+  // The fields beside a column of these buttons, the first the default.
+  void place(QLayout* fields, std::initializer_list<QPushButton*> buttons);
+
   Escape escape_;
 };
 

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "chipbench/layout/flash_descriptor.h"
+#include "tests/support/descriptor_image.h"
 #include "tests/support/run_command.h"
 
 namespace {
@@ -979,3 +981,120 @@ TEST_F(CliUserChips, CheckPrintsEveryProblem) {
 }
 
 }  // namespace
+
+namespace keeping {
+
+constexpr std::uint32_t kChip = 8 * 1024 * 1024;  // the W25Q64
+constexpr chipbench::MacAddress kBoardMac{0x00, 0x1E, 0x06, 0x45, 0x3A, 0xB2};
+constexpr chipbench::MacAddress kVendorMac{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+std::vector<std::uint8_t> BoardImage(const chipbench::MacAddress& mac, std::uint8_t fill) {
+  return chipbench::testing::BoardImage(kChip, mac, fill);
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+}  // namespace keeping
+
+// The chip lives in an image file, so each run is a process of its own as a user's would be:
+// the write keeps, a later read finds what was kept, and the same write again writes nothing.
+TEST_F(CliEndToEnd, WriteKeepingTheRestAcrossProcesses) {
+  using keeping::kChip;
+  const std::vector<std::uint8_t> chip = Pattern(kChip);
+  WriteBytes(folder_ / "keep-chip.bin", chip);
+  const std::vector<std::uint8_t> half(kChip / 2, 0x5A);
+  WriteBytes(folder_ / "half.bin", half);
+  const std::string setting = "chip=W25Q64,image=" + (folder_ / "keep-chip.bin").string();
+
+  const Result write = Cli(setting, "--yes --json write W25Q64 {dir}/half.bin --keep-rest");
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  const nlohmann::json result = OneObject(write.out);
+  EXPECT_EQ(result["kept"],
+            nlohmann::json::parse(R"([{"from":4194304,"to":8388607,"source":"rest"}])"));
+  EXPECT_EQ(result["already_on_chip"], false);
+  EXPECT_EQ(result["changes"].size(), 1U);
+  EXPECT_TRUE(result["first_read"].is_string());
+
+  ASSERT_EQ(Cli(setting, "read W25Q64 {dir}/keep-back.bin").exitCode, 0);
+  const std::vector<std::uint8_t> back = keeping::ReadBytes(folder_ / "keep-back.bin");
+  ASSERT_EQ(back.size(), kChip);
+  EXPECT_TRUE(std::equal(half.begin(), half.end(), back.begin()));
+  EXPECT_TRUE(std::equal(chip.begin() + kChip / 2, chip.end(), back.begin() + kChip / 2));
+
+  const auto saved = fs::last_write_time(folder_ / "keep-chip.bin");
+  const Result again = Cli(setting, "--yes --json write W25Q64 {dir}/half.bin --keep-rest");
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  const nlohmann::json second = OneObject(again.out);
+  EXPECT_EQ(second["already_on_chip"], true);
+  EXPECT_EQ(second["message"], "The chip already holds this image.");
+  EXPECT_TRUE(second["changes"].empty());
+  // Nothing was programmed, so the emulated chip was never saved again.
+  EXPECT_EQ(fs::last_write_time(folder_ / "keep-chip.bin"), saved);
+}
+
+TEST_F(CliEndToEnd, WriteKeepingTheGbeRegionKeepsTheMac) {
+  WriteBytes(folder_ / "board-chip.bin", keeping::BoardImage(keeping::kBoardMac, 0x11));
+  WriteBytes(folder_ / "vendor.bin", keeping::BoardImage(keeping::kVendorMac, 0x22));
+  const std::string setting = "chip=W25Q64,image=" + (folder_ / "board-chip.bin").string();
+
+  // Without --yes and without a terminal the list of changes is a question refused.
+  const Result refused = Cli(setting, "write W25Q64 {dir}/vendor.bin --keep gbe");
+  EXPECT_EQ(refused.exitCode, 5);
+  EXPECT_NE(refused.err.find("Kept from the chip:\n  0x001000-0x002FFF (gbe)\n"), std::string::npos)
+      << refused.err;
+
+  const Result write = Cli(setting, "--yes --json write W25Q64 {dir}/vendor.bin --keep GbE");
+  ASSERT_EQ(write.exitCode, 0) << write.err;
+  const nlohmann::json result = OneObject(write.out);
+  EXPECT_EQ(result["kept"][0]["source"], "GbE");
+  EXPECT_EQ(result["changes"][0]["region"], "bios");
+
+  const Result layout = Cli("", "--json layout {dir}/board-chip.bin");
+  ASSERT_EQ(layout.exitCode, 0) << layout.err;
+  const nlohmann::json found = OneObject(layout.out);
+  EXPECT_EQ(found["mac"], "00:1E:06:45:3A:B2");
+  EXPECT_EQ(found["flash_size"], keeping::kChip);
+  EXPECT_EQ(found["regions"][1]["name"], "gbe");
+  const std::vector<std::uint8_t> chip = keeping::ReadBytes(folder_ / "board-chip.bin");
+  EXPECT_TRUE(
+      std::all_of(chip.begin() + 0x3000, chip.end(), [](std::uint8_t b) { return b == 0x22; }));
+}
+
+TEST_F(CliEndToEnd, KeepListsAndLayoutsThatCannotBeUsed) {
+  WriteBytes(folder_ / "keep-plain.bin", Pattern(keeping::kChip));
+  const std::string setting = "chip=W25Q64,image=" + (folder_ / "keep-plain.bin").string();
+  const struct {
+    const char* name;
+    std::string setting;
+    const char* arguments;
+    int exitCode;
+    const char* inErr;
+  } cases[] = {
+      {"a word that is no range", setting, "--yes write W25Q64 {dir}/half.bin --keep '0x10;0x20'",
+       2, "--keep: \"0x10;0x20\": neither a range"},
+      {"keep for a read", setting, "read W25Q64 {dir}/x.bin --keep-rest", 2,
+       "--keep and --keep-rest are for write"},
+      {"a region without a descriptor", setting, "--yes write W25Q64 {dir}/half.bin --keep me", 2,
+       "\"me\": the chip holds no flash descriptor"},
+      {"the rest of a file that fills the chip", setting,
+       "--yes write W25Q64 {dir}/keep-plain.bin --keep-rest", 2,
+       "the file fills the chip: nothing lies past its end"},
+      {"no descriptor in the file", "", "layout {dir}/24c02.bin", 1,
+       "The buffer holds no Intel flash descriptor"},
+      {"an erased image refused", setting, "write W25Q64 {dir}/erased.bin", 5,
+       "the image is all 0xFF: this would leave the chip erased"},
+  };
+  WriteBytes(folder_ / "half.bin", std::vector<std::uint8_t>(keeping::kChip / 2, 0x5A));
+  WriteBytes(folder_ / "erased.bin", std::vector<std::uint8_t>(4096, 0xFF));
+  const std::vector<std::uint8_t> before = keeping::ReadBytes(folder_ / "keep-plain.bin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result run = Cli(c.setting, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.inErr), std::string::npos) << run.err;
+  }
+  EXPECT_TRUE(keeping::ReadBytes(folder_ / "keep-plain.bin") == before);
+}

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/layout/descriptor_image.h"
+#include "tests/support/descriptor_image.h"
 
 namespace chipbench {
 namespace {

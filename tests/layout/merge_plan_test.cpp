@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/buffer/random_bytes.h"
-#include "tests/layout/descriptor_image.h"
+#include "tests/support/descriptor_image.h"
 
 namespace chipbench {
 namespace {

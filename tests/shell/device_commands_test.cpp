@@ -84,6 +84,7 @@ TEST(ChipCommands, TheChipInTheSocketIsCheckedBeforeAnyPass) {
       SCOPED_TRACE(std::string(c.emulator) + " as " + c.chosen);
       Shell shell(std::string("devices=programmer,fill=zero,") + c.emulator);
       shell.choose(c.chosen);
+      shell.pattern();  // an erased image would be a question of its own before Load
       shell.ui.answers.push_back(c.answer);
       shell.command(command);
       EXPECT_EQ(shell.ui.progressDialogs, c.runs ? 1 : 0);
@@ -124,6 +125,7 @@ TEST(ChipCommands, AFailedSupplyQuerySaysSoAndStartsNothing) {
                             CommandId::Verify, CommandId::Erase, CommandId::Detect}) {
     Shell shell("devices=programmer,chip=W25Q64,fault=silent@3");
     shell.choose("W25Q64");
+    shell.pattern();
     shell.command(command);
     EXPECT_EQ(shell.ui.messageTexts(), std::vector<std::string>{"Programmer does not respond."})
         << static_cast<int>(command);

@@ -14,13 +14,14 @@ const std::set<CommandId> kAlways{
     CommandId::Open,      CommandId::Exit,           CommandId::Polish,    CommandId::English,
     CommandId::German,    CommandId::Croatian,       CommandId::About,     CommandId::RecentReads,
     CommandId::KeepReads, CommandId::FindProgrammer, CommandId::CheckReads};
-const std::set<CommandId> kWithChip{CommandId::SaveAs,   CommandId::Fill,
-                                    CommandId::Swap,     CommandId::GoTo,
-                                    CommandId::Find,     CommandId::CompareWithFile,
-                                    CommandId::Checksums};
+const std::set<CommandId> kWithChip{CommandId::SaveAs,    CommandId::Fill,
+                                    CommandId::Swap,      CommandId::GoTo,
+                                    CommandId::Find,      CommandId::CompareWithFile,
+                                    CommandId::Checksums, CommandId::Layout};
 const std::set<CommandId> kOnline{CommandId::Detect, CommandId::ProgrammerVersion};
-const std::set<CommandId> kChipAndOnline{CommandId::Blank, CommandId::Read, CommandId::Program,
-                                         CommandId::Verify, CommandId::Erase};
+const std::set<CommandId> kChipAndOnline{CommandId::Blank,   CommandId::Read,
+                                         CommandId::Program, CommandId::ProgramKeeping,
+                                         CommandId::Verify,  CommandId::Erase};
 
 TEST(EnablingRules, EachCommandAndControlByProgrammerAndChip) {
   const struct {

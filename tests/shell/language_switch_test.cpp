@@ -58,7 +58,7 @@ TEST(LanguageSwitch, EveryWindowTextFollowsTheCatalogue) {
         EXPECT_EQ(shell.ui.commandTexts[item.command], text(item.text));
       }
     }
-    EXPECT_EQ(shell.ui.commandTexts.size(), 34U);
+    EXPECT_EQ(shell.ui.commandTexts.size(), 36U);
     for (const auto& button : kToolbar) {
       if (button) {
         EXPECT_EQ(shell.ui.toolbarTexts[button->command], text(button->text));

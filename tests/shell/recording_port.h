@@ -176,7 +176,7 @@ class RecordingPort : public UiPort {
     }
   }
   void runAboutDialog(const AboutTexts& about) override { aboutBoxes.push_back(about); }
-  void runLayoutDialog(const LayoutTexts& texts) override { layoutDialogs.push_back(texts); }
+  void runLayoutDialog(const LayoutTexts& layout) override { layoutDialogs.push_back(layout); }
   bool runKeepDialog(KeepDialog& dialog) override {
     keepDialogs.push_back(dialog.texts());
     keepRestOffered.push_back(dialog.restOffered());

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/link/line_state.h"
+#include "chipbench/session/image_warnings.h"
+#include "chipbench/session/keeping_write.h"
 #include "chipbench/session/socket_check.h"
 #include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/command_dispatch.h"
@@ -31,6 +34,8 @@
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/commands/find_dialog.h"
 #include "chipbench/shell/commands/goto_dialog.h"
+#include "chipbench/shell/commands/keeping_write_command.h"
+#include "chipbench/shell/commands/layout_dialog.h"
 #include "chipbench/shell/commands/recent_reads_dialog.h"
 #include "chipbench/shell/hexview/hex_marks.h"
 #include "chipbench/shell/hexview/hex_selection.h"
@@ -46,11 +51,14 @@
 #include "chipbench/ui/find_dialog_widget.h"
 #include "chipbench/ui/goto_dialog_widget.h"
 #include "chipbench/ui/hex_view_widget.h"
+#include "chipbench/ui/keep_dialog_widget.h"
+#include "chipbench/ui/layout_dialog_widget.h"
 #include "chipbench/ui/main_window.h"
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
 #include "chipbench/ui/recent_reads_dialog_widget.h"
 #include "emulator/environment.h"
+#include "tests/support/descriptor_image.h"
 
 namespace {
 
@@ -218,6 +226,52 @@ void SaveSocketMessages(QWidget* owner, const QString& folder, const QString& su
   Save(*ui::MessageBoxFor(differ, owner), folder + "/passes-differ" + suffix);
 }
 
+// A whole-flash image in the buffer whose descriptor claims a bigger flash than the chip: the
+// Layout dialog, the Program, keeping... dialog, the list of changes it asks about, and the
+// questions Load asks first. The buffer is given back afterwards.
+void SaveLayoutAndKeeping(AppState& state, ui::MainWindow& window, const QString& folder,
+                          const QString& suffix) {
+  const std::uint32_t size = state.session.chip.chipSize;
+  std::vector<std::uint8_t> shown(state.session.buffers.buffer.data(),
+                                  state.session.buffers.buffer.data() + size);
+  testing::DescriptorImage d;
+  d.size = size;
+  d.densities = {4};  // 8 MiB
+  d.regions = {{0, 0x0, 0xFFF}, {3, 0x1000, 0x2FFF}, {2, 0x3000, 0xFFFF}, {1, 0x10000, size - 1}};
+  std::vector<std::uint8_t> board = testing::BuildDescriptorImage(d);
+  testing::PutGbeBank(board, 0x1000, {0x00, 0x1E, 0x06, 0x45, 0x3A, 0xB2}, true);
+  std::copy(board.begin(), board.end(), state.session.buffers.buffer.data());
+  ResetHexView(state, window);
+
+  ui::LayoutDialogWidget layout(BufferLayoutTexts(state), &window);
+  Save(layout, folder + "/layout" + suffix);
+  state.edit.fileLength = size / 2;
+  KeepDialog keep(state, window);
+  ui::KeepDialogWidget keepWidget(keep, &window);
+  keepWidget.ranges()->setText(QStringLiteral("gbe, 0x1F000+4K"));
+  Save(keepWidget, folder + "/keep" + suffix);
+  state.edit.fileLength.reset();
+
+  KeepingPlan plan;
+  plan.kept = {{{0x1000, 0x2FFF}, "gbe"}, {{0x1F000, 0x1FFFF}, "0x1F000+4K"}};
+  plan.merge.changes = {{0x3000, 0xFFFF, 52'224, "me"}, {0x10000, 0x1EFFF, 61'440, "bios"}};
+  plan.merged = board;
+  Save(*ui::MessageBoxFor(KeepChangesQuestion(plan, board), &window),
+       folder + "/keep-changes" + suffix);
+  if (const auto checks = ImageChecksQuestion(board, size)) {
+    Save(*ui::MessageBoxFor(*checks, &window), folder + "/image-checks" + suffix);
+  }
+  std::vector<std::uint8_t> vendor = board;
+  testing::PutGbeBank(vendor, 0x1000, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, true);
+  if (const auto gbe = GbeChangeQuestion(*GbeOf(board), vendor)) {
+    Save(*ui::MessageBoxFor(*gbe, &window), folder + "/gbe-question" + suffix);
+  }
+  SaveMessage(&window, TextKey::MSG_ALREADY_ON_CHIP, folder + "/already-on-chip" + suffix);
+
+  std::copy(shown.begin(), shown.end(), state.session.buffers.buffer.data());
+  ResetHexView(state, window);
+}
+
 void ForgetDifferences(AppState& state, ui::MainWindow& window) {
   state.edit.marks.reset();
   state.edit.selection.reset();
@@ -292,6 +346,7 @@ int main(int argc, char* argv[]) {
     ui::RecentReadsDialogWidget recentWidget(recent, &window);
     Save(recentWidget, folder + "/recent-reads" + suffix);
     SaveChecksums(state, window, folder, suffix);
+    SaveLayoutAndKeeping(state, window, folder, suffix);
     ForgetDifferences(state, window);
     FillDialog fill(state, window);
     ui::FillDialogWidget fillWidget(fill, &window);

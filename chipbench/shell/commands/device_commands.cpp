@@ -67,7 +67,7 @@ bool ChipMayBeWorkedOn(AppState& state, UiPort& ui) {
   return ChosenChipAnswers(state, ui);
 }
 
-bool ImageMayBeWritten(AppState& state, UiPort& ui) {
+bool ImageMayBeWritten(AppState& state, UiPort& ui, bool boardGbe) {
   const std::uint32_t size = state.session.chip.chipSize;
   const std::span<const std::uint8_t> image{state.session.buffers.buffer.data(),
                                             std::min(state.edit.fileLength.value_or(size), size)};
@@ -75,13 +75,13 @@ bool ImageMayBeWritten(AppState& state, UiPort& ui) {
       question && ui.showMessage(*question) != Answer::Yes) {
     return false;
   }
-  if (!state.edit.boardGbe) return true;
+  if (!boardGbe || !state.edit.boardGbe) return true;
   const auto question = GbeChangeQuestion(*state.edit.boardGbe, {image.data(), size});
   return !question || ui.showMessage(*question) == Answer::Yes;
 }
 
 void ChipCommand(AppState& state, UiPort& ui, OperationKind kind) {
-  if (kind == OperationKind::OpProgram && !ImageMayBeWritten(state, ui)) return;
+  if (kind == OperationKind::OpProgram && !ImageMayBeWritten(state, ui, true)) return;
   if (!ChipMayBeWorkedOn(state, ui)) return;
   if (kind == OperationKind::OpErase && !Confirmed(ui, TextKey::MSG_ERASE_CONFIRM)) return;
   // A read-back overwrites the chip's image the marks of the last one point into.

@@ -18,9 +18,9 @@ void ChipCommand(AppState& state, UiPort& ui, OperationKind kind);
 [[nodiscard]] bool ChipMayBeWorkedOn(AppState& state, UiPort& ui);
 
 // The image Load is about to write: what it looks like (erased, a capsule, a descriptor for
-// another chip) and whether it replaces the board's own GbE region. False when the user says
-// not to write it.
-[[nodiscard]] bool ImageMayBeWritten(AppState& state, UiPort& ui);
+// another chip) and, with `boardGbe`, whether it replaces the board's own GbE region. False
+// when the user says not to write it.
+[[nodiscard]] bool ImageMayBeWritten(AppState& state, UiPort& ui, bool boardGbe);
 
 // Finds the programmer's line again first if the exchange before ended early, then asks the
 // programmer for its supply setting; says that it does not respond if it does not.

@@ -35,7 +35,10 @@ std::vector<std::uint8_t> ImageToWrite(const AppState& state) {
 // Nothing was written: the buffer holds the user's image again, as one more undo step.
 void GiveBackImage(AppState& state, UiPort& ui, const std::vector<std::uint8_t>& image) {
   auto copy = ChipImage::CopyOf(image);
-  if (!copy) return;
+  if (!copy) {
+    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
+    return;
+  }
   std::ignore = ReplaceWholeBuffer(state, ui, std::move(*copy));
   state.edit.fileLength = static_cast<std::uint32_t>(image.size());
 }
@@ -114,7 +117,8 @@ bool KeepDialog::accept(std::string_view ranges, bool rest) {
 void ProgramKeepingCommand(AppState& state, UiPort& ui) {
   KeepDialog dialog(state, ui);
   if (!ui.runKeepDialog(dialog)) return;
-  if (!ImageMayBeWritten(state, ui) || !ChipMayBeWorkedOn(state, ui)) return;
+  // What changes in the GbE region is in the list of changes, with the MAC before and after.
+  if (!ImageMayBeWritten(state, ui, false) || !ChipMayBeWorkedOn(state, ui)) return;
   const KeepingRequest request{ImageToWrite(state), dialog.list()};
   // The read replaces the buffer and its marks.
   DropDifferenceMarks(state, ui);
@@ -130,14 +134,21 @@ void ProgramKeepingCommand(AppState& state, UiPort& ui) {
   }
   if (plan.merge.alreadyOnChip()) {
     // The buffer holds the chip's read, which is the merged image.
+    state.edit.fileLength.reset();
     std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_ALREADY_ON_CHIP));
     return;
   }
-  if (ui.showMessage(KeepChangesQuestion(plan)) != Answer::Yes) {
+  if (ui.showMessage(KeepChangesQuestion(plan, state.session.buffers.buffer.bytes())) !=
+      Answer::Yes) {
     return GiveBackImage(state, ui, request.image);
   }
   auto merged = ChipImage::CopyOf(plan.merged);
-  if (!merged || !ReplaceWholeBuffer(state, ui, std::move(*merged))) return;
+  if (!merged) {
+    std::ignore = ui.showMessage(CatalogMessage(TextKey::MSG_NO_MEMORY));
+    return;
+  }
+  if (!ReplaceWholeBuffer(state, ui, std::move(*merged))) return;
+  state.edit.fileLength.reset();
   RunOperation(state, ui, OperationKind::OpProgram);
   if (state.opKind != OperationKind::OpNone) std::ignore = ForgetVanishedProgrammer(state, ui);
   if (!state.session.comparison.same()) {

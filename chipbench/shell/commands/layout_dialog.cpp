@@ -23,6 +23,13 @@ std::string Text(TextKey key) {
   return std::string(CatalogText(key));
 }
 
+// A warning made to stand as a sentence of its own; every language's warnings start with an
+// ASCII letter.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  return text;
+}
+
 }  // namespace
 
 LayoutTexts BufferLayoutTexts(const AppState& state) {
@@ -49,7 +56,7 @@ LayoutTexts BufferLayoutTexts(const AppState& state) {
     texts.notes.push_back(FillIn(CatalogText(TextKey::LAYOUT_MAC), {MacText(*layout.mac)}));
   }
   for (std::string& warning : LayoutWarnings(layout, state.session.chip.chipSize)) {
-    texts.notes.push_back(std::move(warning));
+    texts.notes.push_back(Sentence(std::move(warning)));
   }
   return texts;
 }
@@ -65,7 +72,7 @@ void ShowLayoutStatus(AppState& state, UiPort& ui) {
   const std::uint32_t chipSize = state.session.chip.chipSize;
   ShowStatusMessage(state, ui, TextKey::STATUS_LAYOUT, [layout, chipSize] {
     const std::vector<std::string> warnings = LayoutWarnings(layout, chipSize);
-    return warnings.empty() ? LayoutSummary(layout) : warnings.front();
+    return warnings.empty() ? LayoutSummary(layout) : Sentence(warnings.front());
   });
 }
 

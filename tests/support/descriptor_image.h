@@ -3,6 +3,7 @@
 // the map, one component word, the region entries and GbE banks holding a MAC address.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -63,6 +64,21 @@ inline void PutGbeBank(std::vector<std::uint8_t>& image, std::uint32_t bank, con
                        bool valid) {
   for (std::size_t i = 0; i < mac.size(); ++i) image.at(bank + i) = mac[i];
   PutLe16(image, bank + 0x13 * 2, valid ? 0x8000 | 0x1234 : 0x4000 | 0x1234);
+}
+
+// A board's whole-flash image of `size` bytes: a descriptor claiming `density` (a component
+// density code: 4 is 8 MiB, 5 16 MiB), the GbE region at 0x1000-0x2FFF with `mac` in a valid
+// bank 0, and the BIOS region from 0x3000 to the end holding `fill`.
+inline std::vector<std::uint8_t> BoardImage(std::uint32_t size, const MacAddress& mac,
+                                            std::uint8_t fill, std::uint32_t density = 4) {
+  DescriptorImage d;
+  d.size = size;
+  d.densities = {density};
+  d.regions = {{0, 0x0, 0xFFF}, {3, 0x1000, 0x2FFF}, {1, 0x3000, size - 1}};
+  std::vector<std::uint8_t> image = BuildDescriptorImage(d);
+  PutGbeBank(image, 0x1000, mac, true);
+  std::fill(image.begin() + 0x3000, image.end(), fill);
+  return image;
 }
 
 }  // namespace chipbench::testing
