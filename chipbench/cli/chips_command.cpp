@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The chips files for the CLI: loaded with their problems said, chips add and chips check.
 #include "chipbench/cli/chips_command.h"
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The values of a chips file read from their text and written back.
 #include "chipbench/user_chips/chip_values.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A chips file's lines and values taken as inih takes them, each chip's section checked.
 #include "chipbench/user_chips/chips_file.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A chip's section, and the file's text with it after the last line.
 #include "chipbench/user_chips/chips_file_writer.h"
 
 namespace chipbench {

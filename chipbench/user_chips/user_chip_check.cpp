@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The checks of one chip against the built-in catalogue and its type's requests.
 #include "chipbench/user_chips/user_chip_check.h"
 
 #include <algorithm>

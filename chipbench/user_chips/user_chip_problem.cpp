@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// A refused entry in words: where, which chip, why.
 #include "chipbench/user_chips/user_chip_problem.h"
 
 #include "chipbench/texts/composite_messages.h"

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Both chips files found, read, merged by name and installed; a chip added to the user's file.
 #include "chipbench/user_chips/user_chips.h"
 
 #include <algorithm>
