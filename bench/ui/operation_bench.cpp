@@ -303,6 +303,8 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
       window.combo(ControlId::ChipCombo)->setCurrentIndex(static_cast<int>(i));
     }
   }
+  // An image to write: an erased one would be a question of its own before Load.
+  std::fill_n(state.session.buffers.buffer.data(), kChipSize, std::uint8_t{0x5A});
   // The window idles after start-up before a user can ask for anything.
   QApplication::processEvents();
   double stall = 0;
@@ -326,6 +328,8 @@ void RunCommand(benchmark::State& bench, CommandId command, double minimumSecond
     queued = std::max(queued, LongestQueuedMs(meter.gaps()));
   }
   const double seconds = static_cast<double>(total.nsecsElapsed()) / 1e9;
+  // A question nobody answered, or a refusal, ends the command at once: nothing was measured.
+  if (seconds < minimumSeconds / 2) bench.SkipWithError("the command ended before its transfer");
   bench.counters["longest stall ms"] = stall;
   bench.counters["machine stall ms"] = machineStall;
   bench.counters["own stall ms"] = ownStall;
