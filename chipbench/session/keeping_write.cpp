@@ -189,6 +189,15 @@ KeepingOutcome RunKeepingWrite(Session& session, const KeepingRequest& request,
     return outcome;
   }
   outcome.firstRead = KeepFirstRead(session, stateHome);
+  // Said before the question, so that the user weighs it: without the copy a failed write
+  // cannot be undone from this run.
+  if (!outcome.firstRead.kept) {
+    hooks.tell({std::string(CatalogText(TextKey::CAPTION_MAIN)),
+                Fill(TextKey::STATUS_KEPT_COPY_FAILED, {outcome.firstRead.reason}),
+                BoxKind::Warning,
+                {},
+                TextKey::STATUS_KEPT_COPY_FAILED});
+  }
   if (!session.lastRead.compared.identical()) {
     hooks.tell(KeepReadsDifferMessage(session));
     outcome.readsDiffer = true;
