@@ -29,7 +29,7 @@ std::string quoted(std::string_view text) {
   return shown;
 }
 
-enum class Argument { None, Hex, Decimal, Text, Address };
+enum class Argument { None, Hex, Decimal, Text, Address, Jedec };
 
 struct FaultKind {
   std::string_view name;
@@ -58,6 +58,7 @@ constexpr std::array kFaultKinds{
     FaultKind{"final", Argument::Hex},
     FaultKind{"ident", Argument::Text},
     FaultKind{"corrupt", Argument::Address},
+    FaultKind{"wrongid", Argument::Jedec},
     FaultKind{"greeting", Argument::Decimal, kMostGreetingBytes},
     FaultKind{"ackstop", Argument::Decimal, kMostAcknowledgedPackets},
     FaultKind{"verifybyte", Argument::Hex},
@@ -100,6 +101,10 @@ bool parseHex(std::string_view text, std::vector<std::uint8_t>& bytes) {
   }
   return true;
 }
+
+// The most chips one socket sees in a run, and the longest change between two of them.
+constexpr std::uint32_t kMostChips = 100'000;
+constexpr std::uint32_t kMostSwapRequests = 1000;
 
 // One to eight hexadecimal digits, without a prefix.
 bool parseAddress(std::string_view text, std::uint32_t& value) {
@@ -174,6 +179,9 @@ bool parseFault(std::string_view text, Fault& fault, std::string& error) {
       break;
     case Argument::Address:
       ok = hasArgument && parseAddress(argument, fault.number);
+      break;
+    case Argument::Jedec:
+      ok = hasArgument && parseHex(argument, fault.bytes) && fault.bytes.size() == 3;
       break;
   }
   if (!ok) {
@@ -318,6 +326,14 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
     if (!parseStale(value, config)) {
       return bad("read:BYTES, upload:BYTES or erase:MILLISECONDS (at most 600000), above 0");
     }
+  } else if (key == "chips") {
+    if (!parseDecimal(value, config.chips) || config.chips == 0 || config.chips > kMostChips) {
+      return bad("the chips the socket holds in turn, from 1 to 100000");
+    }
+  } else if (key == "swap") {
+    if (!parseDecimal(value, config.swap) || config.swap == 0 || config.swap > kMostSwapRequests) {
+      return bad("the ID requests that find the socket empty between chips, from 1 to 1000");
+    }
   } else if (key == "cut-upload") {
     if (!parseDecimal(value, config.cutUpload) || config.cutUpload == 0) {
       return bad("the number of the upload's OUT transfer that fails, from 1 up");
@@ -327,7 +343,7 @@ bool apply(Config& config, std::string_view key, std::string_view value, std::st
         "unknown key '" + quoted(key) +
         "' (devices, firmware, supply, chip, jedec, size, org, socket, fill, image, flaky, seed, "
         "slip, fault, trace, rate, latency, jitter, tick-ms, erase-tail-ms, stale, "
-        "cut-upload, busy)";
+        "cut-upload, chips, swap, busy)";
     return false;
   }
   return true;
@@ -338,7 +354,7 @@ bool fitsSocket(const Config& config, std::string& error) {
   if (!config.emptySocket()) return true;
   for (const auto& [key, given] :
        {std::pair{"image", !config.image.empty()}, std::pair{"jedec", config.jedec.has_value()},
-        std::pair{"size", config.size.has_value()}}) {
+        std::pair{"size", config.size.has_value()}, std::pair{"chips", config.chips != 0}}) {
     if (given) {
       error = std::string(key) + " needs a chip, not chip=none";
       return false;

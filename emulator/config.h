@@ -68,6 +68,10 @@ struct Config {
   // The Nth OUT transfer of an upload fails after its first packets went out (0: none).
   std::uint32_t cutUpload = 0;
   bool busy = false;  // another program holds every device: opens fail as busy
+  // The socket holds this many fresh chips in turn (0: one chip that never leaves).
+  std::uint32_t chips = 0;
+  // ID requests that find the socket empty between one chip and the next.
+  std::uint32_t swap = 3;
 
   // Whether the link is modelled in time; otherwise every reply is there at once.
   [[nodiscard]] bool timed() const { return rate != 0 || latencyMs != 0; }

@@ -20,10 +20,12 @@ constexpr std::size_t kHostTransfer = 16384;
 // The read side of a purge: what the bridge and the host hold for the host.
 constexpr std::uint32_t kPurgeToHost = 1;
 
-std::unique_ptr<Device> makeDevice(DeviceKind kind, const Config& config, const ChipModel& chip) {
+// `place` is the device's place on the bus, from 1.
+std::unique_ptr<Device> makeDevice(DeviceKind kind, const Config& config, const ChipModel& chip,
+                                   std::uint32_t place) {
   switch (kind) {
     case DeviceKind::Programmer:
-      return std::make_unique<Programmer>(config, chip);
+      return std::make_unique<Programmer>(config, chip, place);
     case DeviceKind::Bootloader:
       return makeBootloader(config);
     case DeviceKind::Other:
@@ -40,7 +42,7 @@ EmulatedBackend::EmulatedBackend(Config config) : config_(std::move(config)) {
   if (!chip) throw std::invalid_argument(error);
   for (DeviceKind kind : config_.devices) {
     Slot slot;
-    slot.device = makeDevice(kind, config_, *chip);
+    slot.device = makeDevice(kind, config_, *chip, static_cast<std::uint32_t>(slots_.size() + 1));
     slot.bridge = BridgeTiming(config_.rate, std::chrono::milliseconds(config_.latencyMs),
                                config_.jitterSeed);
     // What a device was still sending when the emulation began waits in its bridge.

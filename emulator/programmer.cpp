@@ -4,6 +4,7 @@
 #include "emulator/programmer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 
 #include "emulator/chip_image_file.h"
@@ -42,7 +43,16 @@ int trailerLength(std::uint8_t command) {
 }
 
 // Without an image the chip's bytes are made lazily from its fill.
+// With `chips` every chip comes fresh, with the fill, and `image` is the folder that keeps them.
 ChipMemory memoryFor(const Config& config, const ChipModel& chip) {
+  if (config.chips != 0) {
+    std::error_code error;
+    if (!config.image.empty() && !std::filesystem::is_directory(config.image, error)) {
+      throw std::invalid_argument("image=" + config.image +
+                                  " with chips= must be a folder that exists");
+    }
+    return ChipMemory(chip.size, config.fill);
+  }
   if (config.image.empty()) return ChipMemory(chip.size, config.fill);
   std::string error;
   std::optional<std::vector<std::uint8_t>> bytes = loadChipImage(config.image, chip.size, error);
@@ -52,8 +62,12 @@ ChipMemory memoryFor(const Config& config, const ChipModel& chip) {
 
 }  // namespace
 
-Programmer::Programmer(const Config& config, ChipModel chip)
-    : config_(config), chip_(chip), memory_(memoryFor(config, chip)), flipRandom_(config.seed) {
+Programmer::Programmer(const Config& config, ChipModel chip, std::uint32_t place)
+    : config_(config),
+      chip_(chip),
+      memory_(memoryFor(config, chip)),
+      flipRandom_(config.seed),
+      place_(place) {
   if (config_.jitterSeed) jitter_.emplace(*config_.jitterSeed);
   resumeStaleWork();
 }
@@ -152,7 +166,7 @@ void Programmer::frameComplete() {
 }
 
 bool Programmer::chipPresent() const {
-  return !config_.emptySocket() && current_.argument == config_.socket;
+  return !config_.emptySocket() && inSocket_ && current_.argument == config_.socket;
 }
 
 void Programmer::spend(const WorkTime& time, std::uint32_t units) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "chipbench/chip_types/chip_types.h"
@@ -66,8 +67,9 @@ struct Request {
 class Programmer final : public Device {
  public:
   // With an `image` file the chip's bytes come from it; throws std::invalid_argument when it
-  // cannot be loaded.
-  Programmer(const Config& config, ChipModel chip);
+  // cannot be loaded. `place` counts the programmers on the bus from 1; with `chips` each
+  // chip's image is kept under it.
+  Programmer(const Config& config, ChipModel chip, std::uint32_t place = 1);
   // Writes changes not yet in the image file, as of an upload the host left unfinished.
   ~Programmer() override;
   Programmer(const Programmer&) = delete;
@@ -85,6 +87,10 @@ class Programmer final : public Device {
   [[nodiscard]] const std::vector<BitFlip>& flips() const { return flips_; }
   // The chip reads served so far.
   [[nodiscard]] std::uint32_t readPasses() const { return readPasses_; }
+  // The chip in the socket, counted from 1 (with `chips`, the chips that came so far).
+  [[nodiscard]] std::uint32_t chipNumber() const { return chipNumber_; }
+  // The file that keeps a chip's bytes: `image`, or with `chips` one file per chip in it.
+  [[nodiscard]] std::string imagePath(std::uint32_t chipNumber) const;
   // Between the request of an upload and its last byte: whatever comes is block data.
   [[nodiscard]] bool awaitingUpload() const { return state_ == State::Upload; }
 
@@ -121,6 +127,15 @@ class Programmer final : public Device {
   void resumeStaleWork();
   void eraseCounted(std::uint32_t blocks);
   [[nodiscard]] bool chipPresent() const;
+  // With `chips`: an ID request may find the chip gone after its program, the socket empty,
+  // or the next chip in it.
+  void chipsOnIdRequest();
+  // With `chips`: a write to a programmed chip, or to an empty socket, finds the next chip.
+  void chipsOnWriteRequest();
+  void removeChip();
+  void insertNextChip();
+  // The ID the chip answers instead of its own, when `wrongid` hits it.
+  [[nodiscard]] const Fault* wrongId() const;
   [[nodiscard]] bool isFlashChip() const { return chipbench::isFlashType(chip_.type); }
   [[nodiscard]] bool commandFitsChip() const;
   // Work that takes time only when the link is modelled.
@@ -155,6 +170,13 @@ class Programmer final : public Device {
   std::mt19937_64 flipRandom_;
   std::vector<BitFlip> flips_;
   bool unsaved_ = false;  // changed since the image file was written
+
+  std::uint32_t place_ = 1;
+  std::uint32_t chipNumber_ = 1;
+  bool inSocket_ = true;
+  bool programmed_ = false;      // a write request on this chip ended with its "OK"
+  std::uint32_t emptyLeft_ = 0;  // ID requests still to find the socket empty
+  std::uint32_t idsAnswered_ = 0;
 };
 
 }  // namespace emu

@@ -64,11 +64,16 @@ void Programmer::execute() {
     return;
   }
   if (command == chipbench::kCmdJedecId || command == chipbench::kCmdShortId) {
+    chipsOnIdRequest();
     const bool jedec = command == chipbench::kCmdJedecId;
     const bool known = chipPresent() && (jedec ? chip_.jedecId : chip_.shortId) != 0;
     if (jedec) {
       std::uint32_t id = known ? chip_.jedecId : 0xFFFFFF;
       if (chipPresent() && config_.jedec) id = *config_.jedec;
+      if (const Fault* wrong = wrongId(); wrong != nullptr && chipPresent()) {
+        id = std::uint32_t{wrong->bytes[0]} << 16 | std::uint32_t{wrong->bytes[1]} << 8 |
+             wrong->bytes[2];
+      }
       const std::array<std::uint8_t, 3> reply{static_cast<std::uint8_t>(id >> 16),
                                               static_cast<std::uint8_t>(id >> 8),
                                               static_cast<std::uint8_t>(id)};
@@ -80,6 +85,10 @@ void Programmer::execute() {
       queueReply(reply);
     }
     return;
+  }
+  if (const chipbench::ChipType* type = chipbench::findChipType(chip_.type);
+      type != nullptr && (command == type->programCommand || command == type->eraseCommand)) {
+    chipsOnWriteRequest();
   }
   if (chipPresent() && !commandFitsChip()) {
     return;  // a command for another kind of chip is never answered

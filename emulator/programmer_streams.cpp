@@ -93,7 +93,7 @@ void Programmer::keepImage() {
   if (config_.image.empty() || !unsaved_) return;
   unsaved_ = false;
   std::string error;
-  if (!saveChipImage(config_.image, memory_.bytes(), error)) {
+  if (!saveChipImage(imagePath(chipNumber_), memory_.bytes(), error)) {
     // The host's command went through on the chip; only the emulator's file is stale.
     std::fprintf(stderr, "MORVA_EMULATOR: %s\n", error.c_str());
     note("image not saved: " + error);
@@ -111,7 +111,9 @@ std::optional<std::size_t> Programmer::cutsWrite(std::size_t length) {
 void Programmer::beginUpload(std::uint64_t requested, std::uint32_t block, const WorkTime& work,
                              std::uint32_t units) {
   ++writeRequests_;
-  const Fault* corrupt = config_.faultAt("corrupt", writeRequests_);
+  // With `chips` the occurrence counts chips: each gets one program.
+  const Fault* corrupt =
+      config_.faultAt("corrupt", config_.chips != 0 ? chipNumber_ : writeRequests_);
   corruptAddress_ = corrupt != nullptr ? std::optional(corrupt->number) : std::nullopt;
   if (requested > kMaxTransfer) return;
   const auto total = static_cast<std::uint32_t>(requested);
@@ -155,6 +157,7 @@ void Programmer::storeBlock() {
   } else if (uploadReceived_ >= uploadTotal_) {
     state_ = State::Idle;
     queueFinal();
+    programmed_ = true;
   }
   if (state_ == State::Idle) keepImage();
 }
