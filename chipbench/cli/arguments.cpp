@@ -24,6 +24,7 @@ constexpr std::array kCommands{
     CommandShape{"verify", Command::Verify, 2, 2},
     CommandShape{"blank", Command::Blank, 1, 1},
     CommandShape{"erase", Command::Erase, 1, 1},
+    CommandShape{"produce", Command::Produce, 2, 2},
     CommandShape{"version", Command::Version, 0, 0},
     CommandShape{"doctor", Command::Doctor, 0, 0},
     CommandShape{"checksum", Command::Checksum, 1, 1},
@@ -86,6 +87,7 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
   bool optionsEnd = false;
   bool passesGiven = false;
   bool keepGiven = false;
+  bool produceGiven = false;
   for (std::size_t at = 0; at < words.size(); ++at) {
     const std::string& word = words[at];
     if (optionsEnd || !IsOption(word)) {
@@ -138,6 +140,33 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
     } else if (name == "--keep-rest") {
       arguments.keepRest = plain();
       keepGiven = true;
+    } else if (name == "--count") {
+      const auto count = takeValue();
+      int number = 0;
+      const bool digits = count && !count->empty() && count->size() <= 6 &&
+                          count->find_first_not_of("0123456789") == std::string::npos;
+      if (digits) number = std::stoi(*count);
+      if (number < 1) {
+        fail("--count takes a number of chips from 1 to 999999");
+      } else {
+        arguments.count = number;
+        produceGiven = true;
+      }
+    } else if (name == "--manual") {
+      arguments.manual = plain();
+      produceGiven = true;
+    } else if (name == "--serial" || name == "--log" || name == "--programmers") {
+      const auto given = takeValue();
+      if (!given || given->empty()) {
+        fail(name + (name == "--serial" ? " takes ADDRESS:FORMAT:START[:STEP]"
+                     : name == "--log"  ? " takes a file"
+                                        : " takes all or serial strings"));
+      } else {
+        (name == "--serial" ? arguments.serial
+         : name == "--log"  ? arguments.log
+                            : arguments.programmers) = *given;
+        produceGiven = true;
+      }
     } else if (name == "--json") {
       // Asked for even when refused, so that the refusal comes as JSON too.
       arguments.json = true;
@@ -189,6 +218,8 @@ ParsedArguments ParseArguments(std::span<const std::string> words) {
       error = "--passes is for read";
     } else if (keepGiven && shape->command != Command::Write) {
       error = "--keep and --keep-rest are for write";
+    } else if (produceGiven && shape->command != Command::Produce) {
+      error = "--count, --manual, --serial, --log and --programmers are for produce";
     } else if (shape->command == Command::Chips && !ChipsActionFits(operands)) {
       error = "chips takes add NAME or check [FILE]";
     } else if (!arguments.chipSettings.empty() &&
@@ -233,6 +264,8 @@ Commands:
   verify CHIP FILE     compare the chip with FILE
   blank CHIP           check that the chip is erased
   erase CHIP           erase the chip
+  produce CHIP FILE    program and verify FILE into one chip after another until --count
+                       chips passed or the user stops (q and Enter, Ctrl-C); see below
   checksum FILE        CRC-16 (as the window shows it), CRC-32, MD5, SHA-1 and SHA-256 of the
                        image FILE holds; uses no programmer
   layout FILE          the Intel flash descriptor FILE holds: its regions, the flash size it
@@ -276,6 +309,17 @@ Options:
   --format bin|ihex|srec
                        the file format (default: by extension: .hex/.ihex Intel HEX,
                        .srec/.s19 S-records, anything else binary)
+  --count N            produce: stop when N chips passed (default: when the user stops)
+  --manual             produce: ask "Insert chip N and press Enter" for each chip instead of
+                       waiting for its JEDEC ID (always so for chips without one)
+  --serial ADDRESS:FORMAT:START[:STEP]
+                       produce: merge a serial number into each chip's image at ADDRESS;
+                       FORMAT dec8, hex8, le32, be32 or mac; the next number is kept in
+                       $XDG_STATE_HOME/chipbench/serials/ and never given twice
+  --log FILE           produce: append one JSON line per chip to FILE
+  --programmers all|SERIAL,SERIAL...
+                       produce: every programmer found, or those with these serial strings,
+                       each on its own (default: the one the other commands use)
   --like CHIP          chips add: the catalogue chip whose type code, commands and family the
                        new chip has
   --size SIZE          chips add: bytes, or with K or M (8M)

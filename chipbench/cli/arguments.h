@@ -27,6 +27,7 @@ enum class Command : std::uint8_t {
   Chips,
   Version,
   Doctor,
+  Produce,
   ProgramVersion  // --version: this program's own
 };
 
@@ -34,7 +35,7 @@ struct Arguments {
   Command command = Command::Help;
   std::string name;    // the command word as given
   std::string chip;    // CHIP, the TEXT of list, or the NAME of chips add
-  std::string file;    // of read, write, verify, checksum, layout and chips check
+  std::string file;    // of read, write, verify, produce, checksum, layout and chips check
   std::string action;  // of chips: add or check
   std::string topic;   // the command whose help is asked for; empty for the whole program's
   char socket = 'A';
@@ -46,6 +47,11 @@ struct Arguments {
   std::string keep;                   // write: what to keep of the chip, as --keep gave it
   bool keepRest = false;              // write: keep what lies past the file's end
   std::optional<ImageFormat> format;  // --format; else by the file's extension
+  int count = 0;                      // produce: chips to pass; 0: until the user stops
+  bool manual = false;                // produce: ask for each chip instead of polling its ID
+  std::string serial;                 // produce: ADDRESS:FORMAT:START[:STEP] as given
+  std::string log;                    // produce: the log file
+  std::string programmers;            // produce: all, or serial strings separated by commas
   // chips add: --like, --jedec, --short-id, --size, --voltage and --family as given, each as
   // its setting in a chips file ("short-id", "8M").
   std::vector<std::pair<std::string, std::string>> chipSettings;

@@ -25,6 +25,7 @@
 #include "chipbench/cli/kept_read.h"
 #include "chipbench/cli/layout_command.h"
 #include "chipbench/cli/output_file.h"
+#include "chipbench/cli/produce_command.h"
 #include "chipbench/session/checked_read.h"
 #include "chipbench/session/chip_operation.h"
 #include "chipbench/session/chip_steps.h"
@@ -545,6 +546,12 @@ int RunCli(std::span<const std::string> words, const Console& console,
   } else if (arguments.command == Command::Layout) {
     LayoutOutcome layout = RunLayout(arguments, console.out, console.err);
     outcome = {layout.code, std::move(layout.message), {}, std::move(layout.fields)};
+  } else if (command == Command::Produce) {
+    if (const auto chip = ResolveChip(arguments.chip, outcome, console.err)) {
+      ProduceOutcome produced = RunProduce(arguments, *chip, console);
+      outcome = {produced.code, std::move(produced.message), displayName(chipAt(*chip)),
+                 std::move(produced.fields)};
+    }
   } else {
     DeviceRun run(arguments, console, environment);
     outcome = run.run();

@@ -18,6 +18,7 @@ enum Option : std::uint16_t {
   kPasses = 1U << 6U,
   kKeep = 1U << 7U,
   kChipSettings = 1U << 8U,
+  kProduce = 1U << 9U,
 };
 
 struct OptionHelp {
@@ -70,6 +71,23 @@ constexpr std::array kOptions{
                "                       --adapter-1v8)\n"
                "  --family FAMILY      list it under another family of its kind (Flash "
                "MX25...)\n"},
+    OptionHelp{kProduce,
+               "  --count N            stop when N chips passed (default: when you stop it)\n"
+               "  --manual             ask \"Insert chip N and press Enter\" for each chip "
+               "instead of\n"
+               "                       waiting for its JEDEC ID ('q' or end of input stops)\n"
+               "  --serial ADDRESS:FORMAT:START[:STEP]\n"
+               "                       merge a serial number into each chip's image: FORMAT "
+               "dec8, hex8,\n"
+               "                       le32, be32 or mac; the next one is kept in\n"
+               "                       $XDG_STATE_HOME/chipbench/serials/ before a chip is "
+               "programmed\n"
+               "  --log FILE           append one JSON line per chip, synced before the next "
+               "chip\n"
+               "  --programmers all|SERIAL,SERIAL...\n"
+               "                       every programmer found, or those with these serial "
+               "strings, each\n"
+               "                       with its own loop (an unknown one is exit 4)\n"},
     OptionHelp{kJson,
                "  --json               print one JSON object with the result on stdout; messages "
                "go to stderr\n"},
@@ -131,6 +149,17 @@ constexpr std::array kHelp{
                 kSocket | kYes | kAnyChip | kAdapter | kJson, "chipbench-cli blank W25Q64"},
     CommandHelp{"erase", "erase CHIP", "Erases the chip, after a question that --yes answers.\n",
                 kSocket | kYes | kAnyChip | kAdapter | kJson, "chipbench-cli erase W25Q64 --yes"},
+    CommandHelp{"produce", "produce CHIP FILE",
+                "Programs and verifies FILE into one chip after another. A flash chip is waited\n"
+                "for by its JEDEC ID, programmed, then waited for until it is taken out; another\n"
+                "chip is refused and logged, never programmed. Stops when --count chips passed,\n"
+                "on 'q' and Enter or end of input on a terminal, or on Ctrl-C after the chip\n"
+                "being programmed (a second Ctrl-C ends at once). Without a terminal, end of\n"
+                "input does not stop it. Prints passed, failed, wrong chips refused, per\n"
+                "programmer and chips per hour; exit 0 when every chip passed, 1 when one\n"
+                "failed or none passed.\n",
+                kSocket | kYes | kProduce | kFormat | kJson,
+                "chipbench-cli produce W25Q64 fw.bin --serial 0x1000:dec8:1 --log run.log"},
     CommandHelp{"checksum", "checksum FILE",
                 "The checksums of the image FILE holds, without a programmer: CRC-16 as the\n"
                 "window's status bar shows it, then CRC-32, MD5, SHA-1 and SHA-256 in lower-case\n"

@@ -109,12 +109,47 @@ TEST(ParseArguments, RefusesWhatItCannotUse) {
       {{"read", "W25Q64", "a", "--force"}, "unknown option --force"},
       {{"blank", "W25Q64", "--socket", "--yes"}, "--socket takes A or B"},
       {{"read", "W25Q64", "a", "--format", "--json"}, "--format takes bin, ihex or srec"},
+      {{"produce", "W25Q64", "a", "--count", "0"},
+       "--count takes a number of chips from 1 to 999999"},
+      {{"produce", "W25Q64", "a", "--count=-3"},
+       "--count takes a number of chips from 1 to 999999"},
+      {{"produce", "W25Q64", "a", "--serial", "--yes"},
+       "--serial takes ADDRESS:FORMAT:START[:STEP]"},
+      {{"produce", "W25Q64", "a", "--manual=1"}, "--manual takes no value"},
+      {{"write", "W25Q64", "a", "--count", "5"},
+       "--count, --manual, --serial, --log and --programmers are for produce"},
+      {{"read", "W25Q64", "a", "--log", "l"},
+       "--count, --manual, --serial, --log and --programmers are for produce"},
   };
   for (const auto& c : cases) {
     const auto parsed = ParseArguments(c.words);
     EXPECT_FALSE(parsed.arguments);
     EXPECT_EQ(parsed.error, c.error);
   }
+}
+
+TEST(ParseArguments, ProduceTakesItsOptions) {
+  const std::vector<std::string> words = {"produce",
+                                          "W25Q64",
+                                          "image.bin",
+                                          "--count",
+                                          "20",
+                                          "--serial=0x1000:dec8:1",
+                                          "--log",
+                                          "run.log",
+                                          "--programmers",
+                                          "EMU10001,EMU10002",
+                                          "--manual"};
+  const auto parsed = ParseArguments(words);
+  ASSERT_TRUE(parsed.arguments) << parsed.error;
+  EXPECT_EQ(parsed.arguments->command, Command::Produce);
+  EXPECT_EQ(parsed.arguments->chip, "W25Q64");
+  EXPECT_EQ(parsed.arguments->file, "image.bin");
+  EXPECT_EQ(parsed.arguments->count, 20);
+  EXPECT_EQ(parsed.arguments->serial, "0x1000:dec8:1");
+  EXPECT_EQ(parsed.arguments->log, "run.log");
+  EXPECT_EQ(parsed.arguments->programmers, "EMU10001,EMU10002");
+  EXPECT_TRUE(parsed.arguments->manual);
 }
 
 // "--yes=no" taken as "--yes" erased a chip: an option without a value refuses one, whatever

@@ -26,6 +26,7 @@ TEST(CommandHelpText, NamesTheCommandsOwnOptionsAndAnExample) {
       {"verify", "verify CHIP FILE", {"--socket", "--yes", "--format", "--json"}},
       {"blank", "blank CHIP", {"--socket", "--yes", "--json"}},
       {"erase", "erase CHIP", {"--socket", "--yes", "--json"}},
+      {"produce", "produce CHIP FILE", {"--socket", "--yes", "--format", "--json"}},
       {"checksum", "checksum FILE", {"--format", "--json"}},
       {"version", "version\n", {"--json"}},
       {"doctor", "doctor\n", {"--json"}},
