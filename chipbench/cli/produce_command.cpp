@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "chipbench/chip_types/chip_types.h"
 #include "chipbench/cli/console_dialogue.h"
 #include "chipbench/cli/image_file.h"
 #include "chipbench/link/identity.h"
@@ -360,7 +361,9 @@ ProduceOutcome RunProduce(const Arguments& arguments, ChipLocation chip, const C
   SharedConsole shared(console, dialogue, workers.size());
   const bool several = workers.size() > 1;
   const InterruptStops interrupt;
-  const QuitKey quitKey(console.inIsTerminal && !arguments.manual);
+  // A loop that asks for each chip reads stdin itself.
+  const bool polled = !arguments.manual && record.jedecId != 0 && isFlashType(record.chipType);
+  const QuitKey quitKey(console.inIsTerminal && polled);
   const Clock::time_point start = Clock::now();
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < workers.size(); ++i) {
@@ -394,12 +397,9 @@ ProduceOutcome RunProduce(const Arguments& arguments, ChipLocation chip, const C
                            : line + ": " + report.message);
         }
       };
-      if (arguments.manual) {
-        const std::string where = several ? " into " + name : "";
-        hooks.insertChip = [&shared, where](int number) {
-          return shared.InsertChip(where, number);
-        };
-      }
+      // Called only when the loop does not wait for the chip's ID: --manual, or no ID.
+      const std::string where = several ? " into " + name : "";
+      hooks.insertChip = [&shared, where](int number) { return shared.InsertChip(where, number); };
       hooks.stopped = [] { return gStop.load(); };
       hooks.ask = [&shared](const Message& question) { return shared.Ask(question); };
       hooks.exitCode = [](const OperationOutcome& outcome, bool differs) {
