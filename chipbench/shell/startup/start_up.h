@@ -11,9 +11,14 @@
 namespace chipbench {
 
 // Everything before the programmer is looked for: socket position, language and texts, the
-// family list and the enabling rules; under the emulator, the status bar says so. The images
-// wait for a chip to be chosen.
+// chips files' chips in the catalogue (before any other thread reads it), the family list and
+// the enabling rules; under the emulator, the status bar says so. The images wait for a chip to
+// be chosen.
 void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier);
+
+// What start-up found to tell (one message listing the chips files' refused entries), once the
+// window is on the screen.
+void ShowStartUpMessages(AppState& state, UiPort& ui);
 
 // Looks for the programmer. Offline, after discovery's one message: the DEMO title and the
 // offline restrictions.

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "chipbench/ui/add_chip_dialog_widget.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace chipbench::ui {
+
+namespace {
+
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+// The longest name a chips file takes.
+constexpr int kLongestName = 40;
+
+}  // namespace
+
+AddChipDialogWidget::AddChipDialogWidget(AddChipDialog& dialog, QWidget* parent)
+    : ModalDialog(parent), dialog_(dialog) {
+  const AddChipDialogTexts texts = dialog.texts();
+  const AddChipFields fields = dialog.initialFields();
+  setWindowTitle(Text(texts.caption));
+
+  name_ = new QLineEdit(Text(fields.name), this);
+  name_->setMaxLength(kLongestName);
+  // Room for a name of the catalogue's length without scrolling.
+  name_->setMinimumWidth(name_->fontMetrics().horizontalAdvance(QLatin1Char('W')) * 16);
+  like_ = new QComboBox(this);
+  for (const std::string& choice : dialog.likeChoices()) like_->addItem(Text(choice));
+  like_->setCurrentIndex(like_->findText(Text(fields.like)));
+  jedec_ = new QLineEdit(Text(fields.jedec), this);
+  jedec_->setReadOnly(true);
+  size_ = new QLineEdit(Text(fields.size), this);
+  auto* normalVoltage = new QRadioButton(Text(texts.voltages[0]), this);
+  lowVoltage_ = new QRadioButton(Text(texts.voltages[1]), this);
+  auto* voltages = new QButtonGroup(this);
+  voltages->addButton(normalVoltage);
+  voltages->addButton(lowVoltage_);
+  (fields.lowVoltage ? lowVoltage_ : normalVoltage)->setChecked(true);
+  auto* voltageRow = new QHBoxLayout;
+  voltageRow->addWidget(normalVoltage);
+  voltageRow->addWidget(lowVoltage_);
+  voltageRow->addStretch();
+
+  auto* grid = new QGridLayout;
+  const std::pair<const std::string*, QWidget*> rows[] = {{&texts.nameLabel, name_},
+                                                          {&texts.likeLabel, like_},
+                                                          {&texts.jedecLabel, jedec_},
+                                                          {&texts.sizeLabel, size_},
+                                                          {&texts.voltageLabel, normalVoltage}};
+  int row = 0;
+  for (const auto& [label, field] : rows) {
+    auto* caption = new QLabel(Text(*label), this);
+    caption->setBuddy(field);
+    grid->addWidget(caption, row, 0);
+    if (field == normalVoltage) {
+      // The buttons keep their own names, "3.3 V" and "1.8 V", for a screen reader.
+      grid->addLayout(voltageRow, row, 1);
+    } else {
+      field->setAccessibleName(caption->text());
+      grid->addWidget(field, row, 1);
+    }
+    ++row;
+  }
+  auto* column = new QVBoxLayout;
+  column->addLayout(grid);
+  if (!texts.file.empty()) {
+    auto* file = new QLabel(Text(texts.file), this);
+    file->setTextFormat(Qt::PlainText);
+    file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addSpacing(6);
+    column->addWidget(file);
+  }
+  column->addStretch();
+
+  ok_ = arrange(column, Text(texts.ok), Text(texts.cancel));
+  connect(ok_, &QPushButton::clicked, this, &AddChipDialogWidget::onOk);
+  name_->setFocus();
+}
+
+void AddChipDialogWidget::onOk() {
+  const AddChipFields fields{name_->text().toStdString(), like_->currentText().toStdString(),
+                             jedec_->text().toStdString(), size_->text().toStdString(),
+                             lowVoltage_->isChecked()};
+  if (dialog_.accept(fields)) accept();
+}
+
+}  // namespace chipbench::ui
