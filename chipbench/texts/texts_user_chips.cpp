@@ -194,7 +194,7 @@ constexpr TextRow kRows[] = {
     {TextKey::ADD_CHIP_VOLTAGE, BoxKind::None, {"Napięcie:", "Spannung:", "Voltage:", "Napon:"}},
     {TextKey::ADD_CHIP_FILE,
      BoxKind::None,
-     {"Zapisany w %1", "Gespeichert in %1", "Kept in %1", "Sprema se u %1"}},
+     {"Zostanie zapisany w %1", "Wird gespeichert in %1", "Kept in %1", "Sprema se u %1"}},
     {TextKey::MSG_CHIP_REFUSED,
      BoxKind::Warning,
      {"Nie można dodać układu:", "Der Speicher kann nicht hinzugefügt werden:",

@@ -37,8 +37,8 @@ AddChipDialogWidget::AddChipDialogWidget(AddChipDialog& dialog, QWidget* parent)
   like_ = new QComboBox(this);
   for (const std::string& choice : dialog.likeChoices()) like_->addItem(Text(choice));
   like_->setCurrentIndex(like_->findText(Text(fields.like)));
-  jedec_ = new QLineEdit(Text(fields.jedec), this);
-  jedec_->setReadOnly(true);
+  jedec_ = new QLabel(Text(fields.jedec), this);
+  jedec_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   size_ = new QLineEdit(Text(fields.size), this);
   auto* normalVoltage = new QRadioButton(Text(texts.voltages[0]), this);
   lowVoltage_ = new QRadioButton(Text(texts.voltages[1]), this);
@@ -52,25 +52,26 @@ AddChipDialogWidget::AddChipDialogWidget(AddChipDialog& dialog, QWidget* parent)
   voltageRow->addStretch();
 
   auto* grid = new QGridLayout;
-  const std::pair<const std::string*, QWidget*> rows[] = {{&texts.nameLabel, name_},
-                                                          {&texts.likeLabel, like_},
-                                                          {&texts.jedecLabel, jedec_},
-                                                          {&texts.sizeLabel, size_},
-                                                          {&texts.voltageLabel, normalVoltage}};
-  int row = 0;
-  for (const auto& [label, field] : rows) {
-    auto* caption = new QLabel(Text(*label), this);
-    caption->setBuddy(field);
-    grid->addWidget(caption, row, 0);
-    if (field == normalVoltage) {
-      // The buttons keep their own names, "3.3 V" and "1.8 V", for a screen reader.
-      grid->addLayout(voltageRow, row, 1);
-    } else {
-      field->setAccessibleName(caption->text());
-      grid->addWidget(field, row, 1);
-    }
-    ++row;
-  }
+  const auto caption = [this, grid](int row, const std::string& label) {
+    auto* shown = new QLabel(Text(label), this);
+    grid->addWidget(shown, row, 0);
+    return shown;
+  };
+  // A field the user types in takes its caption's name for a screen reader; the ID read and the
+  // voltage buttons say their own text.
+  const auto entry = [grid, &caption](int row, const std::string& label, QWidget* field) {
+    QLabel* shown = caption(row, label);
+    shown->setBuddy(field);
+    field->setAccessibleName(shown->text());
+    grid->addWidget(field, row, 1);
+  };
+  entry(0, texts.nameLabel, name_);
+  entry(1, texts.likeLabel, like_);
+  caption(2, texts.jedecLabel);
+  grid->addWidget(jedec_, 2, 1);
+  entry(3, texts.sizeLabel, size_);
+  caption(4, texts.voltageLabel)->setBuddy(normalVoltage);
+  grid->addLayout(voltageRow, 4, 1);
   auto* column = new QVBoxLayout;
   column->addLayout(grid);
   if (!texts.file.empty()) {

@@ -6,6 +6,7 @@
 #include "chipbench/ui/modal_dialog.h"
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -30,7 +31,7 @@ class AddChipDialogWidget final : public ModalDialog {
   AddChipDialog& dialog_;
   QLineEdit* name_;
   QComboBox* like_;
-  QLineEdit* jedec_;
+  QLabel* jedec_;  // the ID read, which the chip is added for
   QLineEdit* size_;
   QRadioButton* lowVoltage_;
   QPushButton* ok_;

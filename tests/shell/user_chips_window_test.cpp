@@ -82,7 +82,7 @@ TEST_F(ChipsFilesWindow, StartUpListsEveryRefusedEntryInOneMessageAndTheOthersWo
             "These entries of the chips files were refused; every other chip can be chosen:\n\n" +
                 systemFile().string() +
                 ":8: SYSBAD: size 100 is not a whole number of the 256-byte units the commands "
-                "of W25Q64 count in\n" +
+                "of W25Q64 count in\n\n" +
                 userFile().string() + ":9: BAD1: like = NOPE names no chip of the catalogue");
 
   const ChipLocation good = testsupport::Locate("W25Q64JW");

@@ -139,9 +139,9 @@ bool AddChipDialog::accept(const AddChipFields& fields) {
                               {"voltage", fields.lowVoltage ? "1.8" : "3.3", 0}};
   const ChipAdded result = AddUserChip(fields.name, values, state_.environment);
   if (!result.problems.empty()) {
-    std::string text = Text(TextKey::MSG_CHIP_REFUSED) + '\n';
+    std::string text = Text(TextKey::MSG_CHIP_REFUSED);
     for (const UserChipProblem& problem : result.problems) {
-      text += '\n' + UserChipProblemText(problem);
+      text += "\n\n" + UserChipProblemText(problem);
     }
     std::ignore = ui_.showMessage(MainMessage(std::move(text), TextKey::MSG_CHIP_REFUSED));
     return false;

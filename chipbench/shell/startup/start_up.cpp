@@ -23,17 +23,20 @@ namespace chipbench {
 
 namespace {
 
-// The good chips join the catalogue; each refused entry is a line of one message.
+// The good chips join the catalogue; the refused entries are one message.
 void LoadChipsFiles(AppState& state) {
   const UserChipsLoad load = LoadUserChips(state.environment);
-  if (load.problems.empty()) return;
-  std::string text(CatalogText(TextKey::MSG_CHIPS_REFUSED));
-  text += '\n';
-  for (const UserChipProblem& problem : load.problems) text += '\n' + UserChipProblemText(problem);
-  state.startUpMessages.push_back(MainMessage(std::move(text), TextKey::MSG_CHIPS_REFUSED));
+  if (!load.problems.empty()) state.startUpMessages.push_back(RefusedChipsMessage(load.problems));
 }
 
 }  // namespace
+
+Message RefusedChipsMessage(std::span<const UserChipProblem> problems) {
+  std::string text(CatalogText(TextKey::MSG_CHIPS_REFUSED));
+  // A blank line between entries, which a long path wraps.
+  for (const UserChipProblem& problem : problems) text += "\n\n" + UserChipProblemText(problem);
+  return MainMessage(std::move(text), TextKey::MSG_CHIPS_REFUSED);
+}
 
 void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   state.session.programmer.socketPosition = 'A';
