@@ -57,8 +57,7 @@ AddChipDialogWidget::AddChipDialogWidget(AddChipDialog& dialog, QWidget* parent)
     grid->addWidget(shown, row, 0);
     return shown;
   };
-  // A field the user types in takes its caption's name for a screen reader; the ID read and the
-  // voltage buttons say their own text.
+  // A screen reader says each field with its caption; the voltage buttons say their own text.
   const auto entry = [grid, &caption](int row, const std::string& label, QWidget* field) {
     QLabel* shown = caption(row, label);
     shown->setBuddy(field);
@@ -68,6 +67,7 @@ AddChipDialogWidget::AddChipDialogWidget(AddChipDialog& dialog, QWidget* parent)
   entry(0, texts.nameLabel, name_);
   entry(1, texts.likeLabel, like_);
   caption(2, texts.jedecLabel);
+  jedec_->setAccessibleName(Text(texts.jedecLabel + ' ' + fields.jedec));
   grid->addWidget(jedec_, 2, 1);
   entry(3, texts.sizeLabel, size_);
   caption(4, texts.voltageLabel)->setBuddy(normalVoltage);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "chipbench/catalogue/catalogue.h"
 #include "chipbench/shell/port/ui_port.h"
 #include "chipbench/shell/state/app_state.h"
 
