@@ -20,6 +20,7 @@ class NullPort final : public UiPort {
   void checkCommand(CommandId, bool) override {}
   void setComboItems(ControlId, std::span<const std::string>) override {}
   void setComboItemText(ControlId, int, std::string_view) override {}
+  void setComboItemToolTip(ControlId, int, std::string_view) override {}
   void selectComboItem(ControlId, int) override {}
   void showHexRows(std::span<const HexRow> rows) override { shownRows += rows.size(); }
   void setHexCell(int, int, std::string_view) override {}
@@ -38,6 +39,7 @@ class NullPort final : public UiPort {
   void runFindDialog(FindDialog&) override {}
   void runRecentReadsDialog(RecentReadsDialog&) override {}
   void runChecksumsDialog(ChecksumsDialog&) override {}
+  void runAddChipDialog(AddChipDialog&) override {}
   void runProgressDialog(ProgressDialog&) override {}
   void setProgressLabel(std::string_view) override {}
   void setProgressRange(std::uint32_t) override {}

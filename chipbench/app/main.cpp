@@ -44,6 +44,7 @@ int main(int argc, char* argv[]) {
   chipbench::StartUp(state, window, language);
   window.fitToContents();
   window.show();
+  chipbench::ShowStartUpMessages(state, window);
   if (arguments.size() == 2) {
     chipbench::OpenFileArgument(state, window, QFile::encodeName(arguments[1]).toStdString());
   }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Texts of the chips the catalogue does not know: why an entry of a chips file is refused, and
-// the details of a question about one of its chips.
+// Texts of the chips the catalogue does not know: why an entry of a chips file is refused, the
+// details of a question about one of its chips, and the window's words for them.
 #include "chipbench/texts/text_rows.h"
 
 namespace chipbench {
@@ -161,6 +161,52 @@ constexpr TextRow kRows[] = {
     {TextKey::DETAIL_DESCRIBED_IN,
      BoxKind::None,
      {"Opisany w:", "Beschrieben in:", "Described in:", "Opisan u:"}},
+    {TextKey::MSG_CHIPS_REFUSED,
+     BoxKind::Warning,
+     {"Te wpisy plików układów odrzucono; każdy inny układ można wybrać:",
+      "Diese Einträge der Speicherdateien wurden abgelehnt; jeder andere Speicher ist wählbar:",
+      "These entries of the chips files were refused; every other chip can be chosen:",
+      "Ovi unosi datoteka memorija su odbijeni; svaka druga memorija može se odabrati:"}},
+    {TextKey::CHIP_FROM_FILE,
+     BoxKind::None,
+     {"Z %1, wiersz %2", "Aus %1, Zeile %2", "From %1, line %2", "Iz %1, redak %2"}},
+    {TextKey::CHIP_USER_MARK,
+     BoxKind::None,
+     {"(użytkownika)", "(Benutzer)", "(user)", "(korisnička)"}},
+    {TextKey::STATUS_ALSO_MATCHES,
+     BoxKind::None,
+     {"Pasuje też: %1", "Passt auch: %1", "Also matches: %1", "Odgovara i: %1"}},
+    {TextKey::MSG_ADD_CHIP_OFFER,
+     BoxKind::WarningYesNo,
+     {"Dodać ten układ (JEDEC ID %1) do Twojej listy układów?",
+      "Diesen Speicher (JEDEC-ID %1) zu deiner Speicherliste hinzufügen?",
+      "Add this chip (JEDEC ID %1) to your chip list?",
+      "Dodati ovu memoriju (JEDEC ID %1) na vaš popis memorija?"}},
+    {TextKey::ADD_CHIP_CAPTION,
+     BoxKind::None,
+     {"Dodaj ten układ", "Diesen Speicher hinzufügen", "Add this chip", "Dodaj ovu memoriju"}},
+    {TextKey::ADD_CHIP_NAME, BoxKind::None, {"Nazwa:", "Name:", "Name:", "Naziv:"}},
+    {TextKey::ADD_CHIP_LIKE,
+     BoxKind::None,
+     {"Działa jak:", "Arbeitet wie:", "Works like:", "Radi kao:"}},
+    {TextKey::ADD_CHIP_JEDEC, BoxKind::None, {"JEDEC ID:", "JEDEC-ID:", "JEDEC ID:", "JEDEC ID:"}},
+    {TextKey::ADD_CHIP_SIZE, BoxKind::None, {"Rozmiar:", "Größe:", "Size:", "Veličina:"}},
+    {TextKey::ADD_CHIP_VOLTAGE, BoxKind::None, {"Napięcie:", "Spannung:", "Voltage:", "Napon:"}},
+    {TextKey::ADD_CHIP_FILE,
+     BoxKind::None,
+     {"Zostanie zapisany w %1", "Wird gespeichert in %1", "Kept in %1", "Sprema se u %1"}},
+    {TextKey::MSG_CHIP_REFUSED,
+     BoxKind::Warning,
+     {"Nie można dodać układu:", "Der Speicher kann nicht hinzugefügt werden:",
+      "The chip cannot be added:", "Memorija se ne može dodati:"}},
+    {TextKey::MSG_CHIP_LIST_UNWRITTEN,
+     BoxKind::Error,
+     {"Nie można zapisać Twojej listy układów %1.",
+      "Deine Speicherliste %1 kann nicht geschrieben werden.",
+      "Your chip list %1 cannot be written.", "Vaš popis memorija %1 ne može se zapisati."}},
+    {TextKey::STATUS_CHIP_ADDED,
+     BoxKind::None,
+     {"Dodano %1 do %2", "%1 zu %2 hinzugefügt", "%1 added to %2", "%1 dodana u %2"}},
 };
 
 }  // namespace

@@ -346,17 +346,7 @@ void MainWindow::reserveRoomForEveryLanguage() {
       {ControlId::FileLabel, TextKey::LABEL_FILE}};
   for (const auto& [id, key] : captions) labels_[id]->setMinimumWidth(WidestText(metrics, key));
 
-  int longestEntry = WidestText(metrics, TextKey::FAMILY_UNKNOWN) / metrics.averageCharWidth();
-  for (int family = 1; family < kFamilyCount; ++family) {
-    longestEntry = std::max<int>(longestEntry, static_cast<int>(familyLabel(family).size()));
-    for (const ChipRecord& record : familyChips(family)) {
-      longestEntry = std::max<int>(longestEntry, static_cast<int>(record.name.size()));
-    }
-  }
-  for (QComboBox* combo : {familyCombo_, chipCombo_}) {
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(longestEntry + 1);
-  }
+  reserveRoomForChipNames();
 
   const int frame = 2 * labels_[ControlId::CrcValue]->frameWidth() + metrics.averageCharWidth();
   labels_[ControlId::CapacityValue]->setMinimumWidth(
@@ -389,7 +379,28 @@ void MainWindow::reserveRoomForEveryLanguage() {
   }
 }
 
+// The catalogue's names as they stand, the chips files' ones and their mark too.
+void MainWindow::reserveRoomForChipNames() {
+  const QFontMetrics metrics(font());
+  int longestEntry = WidestText(metrics, TextKey::FAMILY_UNKNOWN) / metrics.averageCharWidth();
+  for (int family = 1; family < kFamilyCount; ++family) {
+    longestEntry = std::max<int>(longestEntry, static_cast<int>(familyLabel(family).size()));
+    const auto chips = familyChips(family);
+    for (std::size_t position = 0; position < chips.size(); ++position) {
+      const bool marked =
+          chipSource({family, static_cast<int>(position)}).origin != ChipOrigin::BuiltIn;
+      longestEntry = std::max<int>(
+          longestEntry, static_cast<int>(chips[position].name.size()) + (marked ? 2 : 0));
+    }
+  }
+  for (QComboBox* combo : {familyCombo_, chipCombo_}) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(longestEntry + 1);
+  }
+}
+
 void MainWindow::fitToContents() {
+  reserveRoomForChipNames();
   adjustSize();
   setFixedSize(sizeHint());
 }

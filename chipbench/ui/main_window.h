@@ -61,6 +61,7 @@ class MainWindow final : public QMainWindow, public UiPort {
   void checkCommand(CommandId command, bool checked) override;
   void setComboItems(ControlId combo, std::span<const std::string> items) override;
   void setComboItemText(ControlId combo, int index, std::string_view text) override;
+  void setComboItemToolTip(ControlId combo, int index, std::string_view text) override;
   void selectComboItem(ControlId combo, int index) override;
   void showHexRows(std::span<const HexRow> rows) override;
   void setHexCell(int row, int column, std::string_view text) override;
@@ -79,6 +80,7 @@ class MainWindow final : public QMainWindow, public UiPort {
   void runFindDialog(FindDialog& dialog) override;
   void runRecentReadsDialog(RecentReadsDialog& dialog) override;
   void runChecksumsDialog(ChecksumsDialog& dialog) override;
+  void runAddChipDialog(AddChipDialog& dialog) override;
   void runProgressDialog(ProgressDialog& dialog) override;
   void setProgressLabel(std::string_view text) override;
   void setProgressRange(std::uint32_t maximum) override;
@@ -106,6 +108,7 @@ class MainWindow final : public QMainWindow, public UiPort {
   void buildStatusBar();
   void connectHexView();
   void reserveRoomForEveryLanguage();
+  void reserveRoomForChipNames();
   void prepareProgressDialog();
   void runCommand(CommandId command);
   void onScrollAction(int action);

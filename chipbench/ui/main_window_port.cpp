@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The UI port as the main window's widgets carry it out.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -17,6 +18,7 @@
 #include <tuple>
 
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/add_chip_dialog_widget.h"
 #include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
@@ -156,12 +158,18 @@ void MainWindow::setComboItems(ControlId id, std::span<const std::string> items)
   const QSignalBlocker quiet(box);
   box->clear();
   for (const std::string& item : items) box->addItem(Text(item));
+  // A chip added while the window is fixed at its size: the list, at least, shows it whole.
+  box->view()->setMinimumWidth(box->view()->sizeHintForColumn(0));
 }
 
 void MainWindow::setComboItemText(ControlId id, int index, std::string_view text) {
   QComboBox* box = combo(id);
   const QSignalBlocker quiet(box);
   box->setItemText(index, Text(text));
+}
+
+void MainWindow::setComboItemToolTip(ControlId id, int index, std::string_view text) {
+  combo(id)->setItemData(index, Text(text), Qt::ToolTipRole);
 }
 
 void MainWindow::selectComboItem(ControlId id, int index) {
@@ -336,6 +344,11 @@ void MainWindow::runRecentReadsDialog(RecentReadsDialog& dialog) {
 
 void MainWindow::runChecksumsDialog(ChecksumsDialog& dialog) {
   ChecksumsDialogWidget widget(dialog, this);
+  widget.exec();
+}
+
+void MainWindow::runAddChipDialog(AddChipDialog& dialog) {
+  AddChipDialogWidget widget(dialog, this);
   widget.exec();
 }
 

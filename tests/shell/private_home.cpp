@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Every shell test runs with its state and configuration folders in a scratch folder: a Read
-// keeps a copy and a file dialog stores its folder, and neither may reach the real home.
+// keeps a copy and a file dialog stores its folder, and neither may reach the real home; nor
+// may start-up read the user's or the machine's chips files.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -16,6 +17,7 @@ class PrivateHome : public ::testing::Environment {
     folder_ = std::make_unique<testsupport::ScratchFolder>();
     ::setenv("XDG_STATE_HOME", (folder_->path() / "state").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder_->path() / "config").c_str(), 1);
+    ::setenv("CHIPBENCH_SYSTEM_CONFIG_DIR", (folder_->path() / "etc").c_str(), 1);
     ::unsetenv("CHIPBENCH_KEEP_READS");
   }
   void TearDown() override { folder_.reset(); }

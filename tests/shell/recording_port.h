@@ -8,8 +8,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "chipbench/shell/commands/add_chip_dialog.h"
 #include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/commands/find_dialog.h"
@@ -40,8 +42,9 @@ class RecordingPort : public UiPort {
   std::map<CommandId, bool> commandChecked;
   std::map<ControlId, std::vector<std::string>> comboItems;
   std::map<ControlId, int> comboSelection;
-  std::vector<std::vector<std::string>> rows;  // 18 cell texts per row
-  std::vector<HexRowMarks> marks;              // one per shown row
+  std::map<ControlId, std::map<int, std::string>> comboToolTips;  // by entry
+  std::vector<std::vector<std::string>> rows;                     // 18 cell texts per row
+  std::vector<HexRowMarks> marks;                                 // one per shown row
   std::map<StatusPart, std::string> status;
   std::string clipboard;
   ScrollBarState scrollBar;
@@ -74,6 +77,9 @@ class RecordingPort : public UiPort {
   std::vector<ChecksumsDialogTexts> checksumsDialogs;
   std::vector<std::array<std::string, kChecksumRows>> checksumsPlaceholders;  // before the end
   std::vector<std::array<std::string, kChecksumRows>> checksumsValues;
+  std::vector<AddChipDialogTexts> addChipDialogs;
+  std::vector<std::vector<std::string>> addChipLikes;
+  std::vector<AddChipFields> addChipInitialFields;
 
   // The script: answers to questions (Yes when it runs out), file names (cancel when it runs
   // out), and the fields typed into the Fill dialog before each OK (cancel when it runs out).
@@ -88,6 +94,9 @@ class RecordingPort : public UiPort {
   std::deque<std::pair<std::string, bool>> keepEntries;
   // The rows whose Copy is clicked once the Checksums dialog's values are in.
   std::deque<std::size_t> checksumsCopies;
+  // What the user changes in the Add this chip dialog's fields before each OK, starting from
+  // the fields as they stand (cancel when it runs out).
+  std::deque<std::function<void(AddChipFields&)>> addChipEntries;
 
   [[nodiscard]] bool enabled(CommandId command) const {
     const auto found = commandEnabled.find(command);
@@ -126,9 +135,14 @@ class RecordingPort : public UiPort {
   void setComboItems(ControlId combo, std::span<const std::string> items) override {
     comboItems[combo].assign(items.begin(), items.end());
     comboSelection[combo] = -1;
+    comboToolTips[combo].clear();
   }
   void setComboItemText(ControlId combo, int index, std::string_view text) override {
     comboItems.at(combo).at(static_cast<std::size_t>(index)) = text;
+  }
+  void setComboItemToolTip(ControlId combo, int index, std::string_view text) override {
+    std::ignore = comboItems.at(combo).at(static_cast<std::size_t>(index));  // the entry is there
+    comboToolTips[combo][index] = text;
   }
   void selectComboItem(ControlId combo, int index) override { comboSelection[combo] = index; }
   void showHexRows(std::span<const HexRow> shown) override {
@@ -224,6 +238,17 @@ class RecordingPort : public UiPort {
     checksumsValues.push_back(dialog.values());
     for (; !checksumsCopies.empty(); checksumsCopies.pop_front()) {
       dialog.copy(checksumsCopies.front());
+    }
+  }
+  void runAddChipDialog(AddChipDialog& dialog) override {
+    addChipDialogs.push_back(dialog.texts());
+    addChipLikes.push_back(dialog.likeChoices());
+    AddChipFields fields = dialog.initialFields();
+    addChipInitialFields.push_back(fields);
+    while (!addChipEntries.empty()) {
+      addChipEntries.front()(fields);
+      addChipEntries.pop_front();
+      if (dialog.accept(fields)) return;
     }
   }
   void closeWindow() override { closed = true; }

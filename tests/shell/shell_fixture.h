@@ -52,8 +52,8 @@ struct Shell {
     devices = &installEmulator(emulator);
     start(languageIdentifier);
   }
-  // With an environment of the test's own (its folders, CHIPBENCH_KEEP_READS) instead of the
-  // process's.
+  // With an environment of the test's own (its folders and chips files, CHIPBENCH_KEEP_READS)
+  // instead of the process's.
   Shell(const std::string& emulator, d2xx::Environment environment) {
     state.environment = std::move(environment);
     devices = &installEmulator(emulator);
@@ -69,10 +69,12 @@ struct Shell {
   ~Shell() {
     ShutDown(state, ui);
     SetCurrentLanguage(Language::English);
+    installUserChips({});  // the next test's window starts from the built-in catalogue
   }
 
   void start(std::uint16_t languageIdentifier) {
     StartUp(state, ui, languageIdentifier);
+    ShowStartUpMessages(state, ui);
     ConnectProgrammer(state, ui, kNoUpdateServer);
     startUpMessages = std::move(ui.messages);
     ui.messages.clear();

@@ -22,10 +22,12 @@ inline d2xx::Environment EnvironmentOf(EnvironmentVariables variables) {
   };
 }
 
-// The state and configuration folders under `home`.
+// The state and configuration folders under `home`, and the machine's chips file's folder
+// (CHIPBENCH_SYSTEM_CONFIG_DIR) too, so that no test reads /etc/chipbench.
 inline EnvironmentVariables FoldersUnder(const std::filesystem::path& home) {
   return {{"XDG_STATE_HOME", (home / "state").string()},
-          {"XDG_CONFIG_HOME", (home / "config").string()}};
+          {"XDG_CONFIG_HOME", (home / "config").string()},
+          {"CHIPBENCH_SYSTEM_CONFIG_DIR", (home / "etc").string()}};
 }
 
 }  // namespace testsupport

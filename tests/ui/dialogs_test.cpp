@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,12 +13,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
 #include "chipbench/buffer/checksums.h"
 #include "chipbench/buffer/read_archive.h"
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/add_chip_dialog_widget.h"
 #include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
@@ -137,6 +141,33 @@ TEST(NewDialogs, EscapeClosesThemAsCancel) {
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
   }
   EXPECT_FALSE(shell.state.edit.selection) << "Escape acted";
+}
+
+// The fields go to the shell as shown: the chip chosen to be like, the size typed, the 1.8 V
+// button; a refused chip keeps the dialog open.
+TEST(AddChipDialogWidget, HandsItsFieldsToTheShell) {
+  testsupport::ScratchFolder home;
+  testsupport::Shell shell("devices=none",
+                           testsupport::EnvironmentOf(testsupport::FoldersUnder(home.path())));
+  AddChipDialog dialog(shell.state, shell.ui, 0xEF6018);
+  ui::AddChipDialogWidget widget(dialog, nullptr);
+  widget.show();
+  EXPECT_EQ(widget.likeField()->currentText(), "W25Q128");
+  EXPECT_TRUE(widget.lowVoltageButton()->isChecked());  // a W25Q..JW ID
+
+  QTest::mouseClick(widget.okButton(), Qt::LeftButton);  // no name
+  EXPECT_TRUE(widget.isVisible());
+  ASSERT_EQ(shell.ui.messages.size(), 1U);
+  EXPECT_EQ(shell.ui.messages[0].key, TextKey::MSG_CHIP_REFUSED);
+
+  QTest::keyClicks(widget.nameField(), "W25Q128JW");
+  widget.likeField()->setCurrentIndex(widget.likeField()->findText("W25Q64"));
+  widget.sizeField()->setText("16M");
+  QTest::mouseClick(widget.okButton(), Qt::LeftButton);
+  EXPECT_FALSE(widget.isVisible());
+  std::ifstream written(home.path() / "config/chipbench/chips.conf");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+            "[W25Q128JW]\nlike = W25Q64\njedec = EF6018\nsize = 16M\nvoltage = 1.8\n");
 }
 
 // Kept copies in a folder of the test's own, newest first; the one double-clicked opens.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main window and each dialog in every language into PNG files, for a person to look
 // at (scripts/screenshots). Not a test: it checks nothing.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -14,12 +15,14 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,11 @@
 #include "chipbench/session/image_warnings.h"
 #include "chipbench/session/keeping_write.h"
 #include "chipbench/session/socket_check.h"
+#include "chipbench/shell/commands/add_chip_dialog.h"
 #include "chipbench/shell/commands/checksums_dialog.h"
 #include "chipbench/shell/commands/command_dispatch.h"
 #include "chipbench/shell/commands/compare_commands.h"
+#include "chipbench/shell/commands/detect.h"
 #include "chipbench/shell/commands/fill_dialog.h"
 #include "chipbench/shell/commands/find_dialog.h"
 #include "chipbench/shell/commands/goto_dialog.h"
@@ -46,6 +51,7 @@
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/message.h"
 #include "chipbench/ui/about_dialog_widget.h"
+#include "chipbench/ui/add_chip_dialog_widget.h"
 #include "chipbench/ui/checksums_dialog_widget.h"
 #include "chipbench/ui/fill_dialog_widget.h"
 #include "chipbench/ui/find_dialog_widget.h"
@@ -57,6 +63,7 @@
 #include "chipbench/ui/message_box_widget.h"
 #include "chipbench/ui/progress_dialog_widget.h"
 #include "chipbench/ui/recent_reads_dialog_widget.h"
+#include "chipbench/user_chips/user_chips.h"
 #include "emulator/environment.h"
 #include "tests/support/descriptor_image.h"
 
@@ -272,6 +279,73 @@ void SaveLayoutAndKeeping(AppState& state, ui::MainWindow& window, const QString
   ResetHexView(state, window);
 }
 
+// Chips files of the gallery's own: the user's with two good chips and a bad one, the machine's
+// with a chip of the same ID as the user's first and a bad one.
+void WriteChipsFiles(const std::filesystem::path& configHome, const std::filesystem::path& etc) {
+  std::filesystem::create_directories(configHome / "chipbench");
+  std::filesystem::create_directories(etc);
+  std::ofstream(configHome / "chipbench/chips.conf")
+      << "; the chips of my bench\n[MYQ64]\nlike = W25Q64\njedec = EF4017\nsize = 8M\n\n"
+         "[W25Q64JW]\nlike = W25Q64\njedec = EF6017\nsize = 8M\nvoltage = 1.8\n\n"
+         "[BAD1]\nlike = NOPE\nsize = 8M\n";
+  std::ofstream(etc / "chips.conf")
+      << "[SYSQ64]\nlike = W25Q64\njedec = EF4017\nsize = 8M\n\n[SYSBAD]\nlike = W25Q64\n"
+         "size = 100\n";
+}
+
+// The visible tooltip, if one is shown.
+QWidget* ShownToolTip() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->inherits("QTipLabel") && widget->isVisible()) return widget;
+  }
+  return nullptr;
+}
+
+// The chips files in the window: start-up's message for the refused entries, Detect's end on
+// an ID that the user's chip, the machine's and a built-in one answer, the chip list open with
+// the marked chips and the chosen one's tooltip, and the Add this chip dialog with its question.
+void SaveUserChips(AppState& state, ui::MainWindow& window, const QString& folder,
+                   const QString& suffix) {
+  Save(
+      *ui::MessageBoxFor(RefusedChipsMessage(ReadUserChips(ChipsFilesInForce()).problems), &window),
+      folder + "/chips-refused" + suffix);
+
+  state.session.detectedJedec = {0xEF, 0x40, 0x17};
+  state.detecting = true;
+  state.opKind = OperationKind::OpDetectJedec;
+  OnDetectDone(state, window, Done::DoneOk);
+  Save(window, folder + "/also-matches" + suffix);
+
+  QComboBox* chips = window.combo(ControlId::ChipCombo);
+  chips->showPopup();
+  QApplication::processEvents();
+  QAbstractItemView* list = chips->view();
+  const QRect entry = list->visualRect(list->currentIndex());
+  QToolTip::showText(list->viewport()->mapToGlobal(entry.topRight() + QPoint(8, 0)),
+                     chips->itemData(chips->currentIndex(), Qt::ToolTipRole).toString(), list);
+  QApplication::processEvents();
+  QPixmap picture = WithDialogOver(window, *list->window());
+  if (QWidget* tip = ShownToolTip()) {
+    QPainter painter(&picture);
+    painter.drawPixmap(tip->mapToGlobal(QPoint(0, 0)) - window.mapToGlobal(QPoint(0, 0)),
+                       tip->grab());
+  }
+  picture.save(folder + "/chip-list" + suffix);
+  QToolTip::hideText();
+  chips->hidePopup();
+
+  Message offer = CatalogMessage(TextKey::MSG_ADD_CHIP_OFFER);
+  offer.text = FillIn(offer.text, {"1F8917"});
+  Save(*ui::MessageBoxFor(offer, &window), folder + "/add-chip-offer" + suffix);
+  AddChipDialog add(state, window, 0x1F8917);
+  ui::AddChipDialogWidget addWidget(add, &window);
+  addWidget.nameField()->setText(QStringLiteral("AT25SF641"));
+  Save(addWidget, folder + "/add-chip" + suffix);
+  Message refused = CatalogMessage(TextKey::MSG_CHIP_REFUSED);
+  refused.text += "\n\nW25Q64: " + FillIn(CatalogText(TextKey::CHIPS_ERR_NAME_TAKEN), {"W25Q64"});
+  Save(*ui::MessageBoxFor(refused, &window), folder + "/add-chip-refused" + suffix);
+}
+
 void ForgetDifferences(AppState& state, ui::MainWindow& window) {
   state.edit.marks.reset();
   state.edit.selection.reset();
@@ -297,6 +371,11 @@ int main(int argc, char* argv[]) {
   QTemporaryDir stateHome;
   ::setenv("XDG_STATE_HOME", qPrintable(stateHome.path()), 1);
   KeepSomeReads(stateHome.path().toStdString());
+  QTemporaryDir configHome;
+  const std::filesystem::path config = configHome.path().toStdString();
+  ::setenv("XDG_CONFIG_HOME", (config / "config").c_str(), 1);
+  ::setenv(kSystemConfigVariable, (config / "etc").c_str(), 1);
+  WriteChipsFiles(config / "config", config / "etc");
 
   AppState state;
   ui::MainWindow window(state);
@@ -358,6 +437,11 @@ int main(int argc, char* argv[]) {
     SaveMessage(&window, TextKey::MSG_SAVE_CHANGES, folder + "/save-changes" + suffix);
     SaveCaretEdit(state, window, folder + "/edit-caret" + suffix);
     ForgetDifferences(state, window);
+  }
+
+  for (const auto& [language, name] : languages) {
+    SwitchLanguage(state, window, language);
+    SaveUserChips(state, window, folder, QStringLiteral("-%1.png").arg(QLatin1String(name)));
   }
 
   window.combo(ControlId::FamilyCombo)->setCurrentIndex(1);

@@ -21,6 +21,7 @@
 
 namespace chipbench {
 
+class AddChipDialog;
 class ChecksumsDialog;
 class FillDialog;
 class FindDialog;
@@ -99,9 +100,11 @@ class UiPort {
   virtual void enableCommand(CommandId command, bool enabled) = 0;
   virtual void checkCommand(CommandId command, bool checked) = 0;
 
-  // Combo boxes: the entries, one entry's text, the selection (-1 for none).
+  // Combo boxes: the entries, one entry's text and tooltip, the selection (-1 for none). New
+  // entries have no tooltip.
   virtual void setComboItems(ControlId combo, std::span<const std::string> items) = 0;
   virtual void setComboItemText(ControlId combo, int index, std::string_view text) = 0;
+  virtual void setComboItemToolTip(ControlId combo, int index, std::string_view text) = 0;
   virtual void selectComboItem(ControlId combo, int index) = 0;
 
   // The hex view: the visible rows replace the shown ones; one cell's text (row relative to
@@ -130,6 +133,7 @@ class UiPort {
   virtual void runRecentReadsDialog(RecentReadsDialog& dialog) = 0;
   // Starts the dialog's worker (ChecksumsDialog::start) and shows its values when it has ended.
   virtual void runChecksumsDialog(ChecksumsDialog& dialog) = 0;
+  virtual void runAddChipDialog(AddChipDialog& dialog) = 0;
 
   // The progress dialog: modal, with a label and a progress bar; it closes only when its
   // logic says so (closeProgressDialog), never by the user.

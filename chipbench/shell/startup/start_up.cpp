@@ -17,8 +17,26 @@
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/message.h"
 #include "chipbench/texts/text_catalogue.h"
+#include "chipbench/user_chips/user_chips.h"
 
 namespace chipbench {
+
+namespace {
+
+// The good chips join the catalogue; the refused entries are one message.
+void LoadChipsFiles(AppState& state) {
+  const UserChipsLoad load = LoadUserChips(state.environment);
+  if (!load.problems.empty()) state.startUpMessages.push_back(RefusedChipsMessage(load.problems));
+}
+
+}  // namespace
+
+Message RefusedChipsMessage(std::span<const UserChipProblem> problems) {
+  std::string text(CatalogText(TextKey::MSG_CHIPS_REFUSED));
+  // A blank line between entries, which a long path wraps.
+  for (const UserChipProblem& problem : problems) text += "\n\n" + UserChipProblemText(problem);
+  return MainMessage(std::move(text), TextKey::MSG_CHIPS_REFUSED);
+}
 
 void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   state.session.programmer.socketPosition = 'A';
@@ -31,6 +49,7 @@ void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   ui.setLanguage(language);
   ApplyMenuTexts(ui, language);
 
+  LoadChipsFiles(state);
   FillFamilyCombo(ui);
   FillChipCombo(ui, 0);
   ApplyWindowTexts(ui);
@@ -45,6 +64,11 @@ void StartUp(AppState& state, UiPort& ui, std::uint16_t languageIdentifier) {
   ui.setText(ControlId::CrcValue, kNothingToShow);
   // In view from the first paint, behind the search's messages too; the title keeps its text.
   if (state.emulated) ui.setStatus(StatusPart::Message, CatalogText(TextKey::STATUS_EMULATED));
+}
+
+void ShowStartUpMessages(AppState& state, UiPort& ui) {
+  for (const Message& message : state.startUpMessages) std::ignore = ui.showMessage(message);
+  state.startUpMessages.clear();
 }
 
 void ConnectProgrammer(AppState& state, UiPort& ui) {

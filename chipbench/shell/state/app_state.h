@@ -23,6 +23,7 @@
 #include "chipbench/session/image_warnings.h"
 #include "chipbench/session/session.h"
 #include "chipbench/shell/state/workers.h"
+#include "chipbench/texts/message.h"
 #include "chipbench/texts/text_catalogue.h"
 #include "common/d2xx/user_folders.h"
 
@@ -127,9 +128,12 @@ struct AppState {
   bool updateCheckStarted = false;  // once a run, whichever search found the programmer
   // MORVA_EMULATOR's devices stand in for USB ones; the user is told.
   bool emulated = false;
-  // Where the user's folders and CHIPBENCH_KEEP_READS are looked up: the process's environment,
-  // or what a test hands the window instead.
+  // Where the user's folders, the chips files and CHIPBENCH_KEEP_READS are looked up: the
+  // process's environment, or what a test hands the window instead.
   d2xx::Environment environment = &std::getenv;
+  // What start-up found to tell, said once the window is on the screen (the chips files'
+  // refused entries).
+  std::vector<Message> startUpMessages;
   Workers workers;      // chip operations and Detect steps
   Workers updateCheck;  // apart, since nothing but shut-down waits for it
   Workers search;       // the programmer search at start-up; only shut-down waits for it

@@ -10,6 +10,7 @@
 #include "chipbench/shell/hexview/hex_view.h"
 #include "chipbench/shell/window/enabling_rules.h"
 #include "chipbench/shell/window/status_message.h"
+#include "chipbench/texts/composite_messages.h"
 #include "chipbench/texts/message.h"
 
 namespace chipbench {
@@ -38,9 +39,27 @@ void FillFamilyCombo(UiPort& ui) {
 
 void FillChipCombo(UiPort& ui, int family) {
   std::vector<std::string> entries;
-  for (const ChipRecord& record : familyChips(family)) entries.emplace_back(record.name);
+  const auto chips = familyChips(family);
+  for (std::size_t position = 0; position < chips.size(); ++position) {
+    std::string& entry = entries.emplace_back(chips[position].name);
+    if (chipSource({family, static_cast<int>(position)}).origin != ChipOrigin::BuiltIn) {
+      entry += " *";
+    }
+  }
   ui.setComboItems(ControlId::ChipCombo, entries);
+  ShowChipSources(ui, family);
   ui.selectComboItem(ControlId::ChipCombo, entries.empty() ? -1 : 0);
+}
+
+void ShowChipSources(UiPort& ui, int family) {
+  const auto count = static_cast<int>(familyChips(family).size());
+  for (int position = 0; position < count; ++position) {
+    const ChipSource source = chipSource({family, position});
+    if (source.origin == ChipOrigin::BuiltIn) continue;
+    ui.setComboItemToolTip(
+        ControlId::ChipCombo, position,
+        FillIn(CatalogText(TextKey::CHIP_FROM_FILE), {source.file, std::to_string(source.line)}));
+  }
 }
 
 void SelectChip(AppState& state, UiPort& ui, int family, int position) {
@@ -57,6 +76,7 @@ void SelectChip(AppState& state, UiPort& ui, int family, int position) {
   state.edit.marks.reset();
   ui.setStatus(StatusPart::Selection, {});
   ForgetStatusMessage(state, ui, TextKey::STATUS_CHIP_NEEDED);
+  ForgetStatusMessage(state, ui, TextKey::STATUS_ALSO_MATCHES);
   ResetHexView(state, ui);
   UpdateEditCommands(state, ui);
 }

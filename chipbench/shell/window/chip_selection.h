@@ -10,8 +10,12 @@ namespace chipbench {
 // The family combo box's entries: "Unknown" in the current language, then the families.
 void FillFamilyCombo(UiPort& ui);
 
-// The chip combo box's entries for a family (none for "Unknown"), the first one selected.
+// The chip combo box's entries for a family (none for "Unknown"), the first one selected. A chip
+// of a chips file is marked " *", with its file and line as the entry's tooltip.
 void FillChipCombo(UiPort& ui, int family);
+
+// The tooltips of that family's chips from a chips file, in the current language.
+void ShowChipSources(UiPort& ui, int family);
 
 // Makes chip `position` of `family` the selected one and shows the image for its size.
 void SelectChip(AppState& state, UiPort& ui, int family, int position);

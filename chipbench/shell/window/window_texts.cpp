@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "chipbench/shell/window/window_texts.h"
 
+#include "chipbench/shell/window/chip_selection.h"
 #include "chipbench/shell/window/status_message.h"
 #include "chipbench/texts/current_language.h"
 #include "chipbench/texts/text_catalogue.h"
@@ -58,6 +59,7 @@ void SwitchLanguage(UiPort& ui, Language language) {
 void SwitchLanguage(AppState& state, UiPort& ui, Language language) {
   SwitchLanguage(ui, language);
   RepeatStatusTexts(state, ui);
+  ShowChipSources(ui, state.session.chip.family);
 }
 
 }  // namespace chipbench

@@ -19,7 +19,8 @@ void ApplyWindowTexts(UiPort& ui);
 // value labels and the availability of commands stay; the title loses any DEMO suffix.
 void SwitchLanguage(UiPort& ui, Language language);
 
-// The switch with the status bar's texts, whose words depend on the state, said anew too.
+// The switch with the status bar's texts, whose words depend on the state, and the chip list's
+// tooltips said anew too.
 void SwitchLanguage(AppState& state, UiPort& ui, Language language);
 
 // The language item of the menu for a language (English for values other than the four).
